@@ -1,0 +1,22 @@
+#include "app/Registration.h"
+
+#include "flow/LevelManager.h"
+#include "level/LevelInfo.h"
+#include "level/LevelLoader.h"
+
+namespace tp {
+
+void RegisterEngineComponents() {}
+
+void RegisterGameComponents() {
+  RegisterComponent<LevelInfo>();
+  RegisterComponent<LevelLoader>();
+  RegisterComponent<LevelManager>();
+}
+
+void RegisterAllComponents() {
+  RegisterEngineComponents();
+  RegisterGameComponents();
+}
+
+}  // namespace tp

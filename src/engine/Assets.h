@@ -1,0 +1,32 @@
+// Where asset files are found: an optional override folder (--assets DIR),
+// then the built-in assets folder. Both have the same layout:
+//   Resources/<resource path>.json   templates and text resources
+//   Scenes/<scene name>.json         scenes
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ObjectDef.h"
+
+namespace tp::Assets {
+
+void SetBuiltinRoot(std::filesystem::path root);
+void SetOverrideRoot(std::optional<std::filesystem::path> root);
+const std::filesystem::path& BuiltinRoot();
+
+// The file for a path relative to an asset root, override first; nullopt when
+// absent or when the path tries to leave the asset folders.
+std::optional<std::filesystem::path> Locate(std::string_view relative);
+std::optional<std::string> ReadFile(const std::filesystem::path& file);
+
+// A scene by name ("LevelGame") or by file path ("tests/x.json"); cached.
+// nullptr when missing or unreadable, with one log line.
+const SceneDef* LoadScene(std::string_view nameOrFile);
+
+// Forgets every cached template, text and scene (tests, --assets changes).
+void ClearCaches();
+
+}  // namespace tp::Assets

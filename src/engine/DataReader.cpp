@@ -1,0 +1,303 @@
+#include "engine/DataReader.h"
+
+#include <set>
+
+#include "platform/Component.h"
+#include "platform/Layers.h"
+
+namespace tp {
+
+namespace {
+
+// First error wins; reading stops there.
+struct Reader {
+  std::string file;
+  std::string error;
+
+  bool Fail(const std::string& pointer, const std::string& reason) {
+    if (error.empty()) error = file + ": " + (pointer.empty() ? "/" : pointer) + ": " + reason;
+    return false;
+  }
+
+  bool ReadVec(const Json& j, const std::string& at, Vector3& out) {
+    std::string err = FieldCodec<Vector3>::Read(j, out, nullptr);
+    return err.empty() || Fail(at, err);
+  }
+
+  bool ReadComponent(const Json& j, const std::string& at, ComponentDef& out) {
+    if (!j.is_object()) return Fail(at, "expected a component object, found " + DescribeJson(j));
+    auto typeIt = j.find("type");
+    if (typeIt == j.end() || !typeIt->is_string()) return Fail(at, "a component needs a \"type\" string");
+    const std::string typeName = typeIt->get<std::string>();
+    const ComponentType* type = TypeRegistry::Get().Find(typeName);
+    if (!type) return Fail(at + "/type", "no component kind is named \"" + typeName + "\"");
+    if (!type->create) return Fail(at + "/type", "\"" + typeName + "\" cannot be placed on an object");
+    out.type = type;
+    // A scratch instance checks the values without touching any world.
+    std::unique_ptr<Component> scratch = type->create();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const std::string fieldAt = at + "/" + key;
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!it->is_boolean()) return Fail(fieldAt, "expected true or false, found " + DescribeJson(*it));
+        out.enabled = it->get<bool>();
+        continue;
+      }
+      const FieldInfo* field = type->FindField(key);
+      if (!field) return Fail(fieldAt, typeName + " has no field \"" + key + "\"");
+      if (field->isReference) {
+        if (!ReferenceShapeOk(*it)) return Fail(fieldAt, "expected an object path or null, found " + DescribeJson(*it));
+      } else if (std::string err = field->set(*scratch, *it, nullptr); !err.empty()) {
+        return Fail(fieldAt, err);
+      }
+      out.fields.emplace_back(field, *it);
+    }
+    return true;
+  }
+
+  static bool ReferenceShapeOk(const Json& j) {
+    if (j.is_null() || j.is_string()) return true;
+    if (j.is_array()) {
+      for (const Json& e : j)
+        if (!e.is_null() && !e.is_string()) return false;
+      return true;
+    }
+    return false;
+  }
+
+  bool ReadObject(const Json& j, const std::string& at, ObjectDef& out) {
+    if (!j.is_object()) return Fail(at, "expected an object, found " + DescribeJson(j));
+    static const std::set<std::string> kKnown = {"name",     "tag",   "layer",      "active",  "position",
+                                                 "rotation", "scale", "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!kKnown.count(it.key())) return Fail(at + "/" + it.key(), "unknown member \"" + it.key() + "\"");
+    auto name = j.find("name");
+    if (name == j.end() || !name->is_string()) return Fail(at + "/name", "an object needs a \"name\" string");
+    out.name = name->get<std::string>();
+    if (auto tag = j.find("tag"); tag != j.end()) {
+      if (!tag->is_string()) return Fail(at + "/tag", "expected a string, found " + DescribeJson(*tag));
+      out.tag = tag->get<std::string>();
+    }
+    if (auto layer = j.find("layer"); layer != j.end()) {
+      if (layer->is_string()) {
+        out.layer = Layers::NameToLayer(layer->get<std::string>());
+        if (out.layer < 0) return Fail(at + "/layer", "no layer is named \"" + layer->get<std::string>() + "\"");
+      } else if (layer->is_number_integer() && layer->get<int>() >= 0 && layer->get<int>() < 32) {
+        out.layer = layer->get<int>();
+      } else {
+        return Fail(at + "/layer", "expected a layer name or 0..31, found " + DescribeJson(*layer));
+      }
+    }
+    if (auto active = j.find("active"); active != j.end()) {
+      if (!active->is_boolean()) return Fail(at + "/active", "expected true or false, found " + DescribeJson(*active));
+      out.active = active->get<bool>();
+    }
+    if (auto p = j.find("position"); p != j.end() && !ReadVec(*p, at + "/position", out.position)) return false;
+    if (auto s = j.find("scale"); s != j.end() && !ReadVec(*s, at + "/scale", out.scale)) return false;
+    if (auto r = j.find("rotation"); r != j.end()) {
+      if (!r->is_number()) return Fail(at + "/rotation", "expected degrees as a number, found " + DescribeJson(*r));
+      out.rotation = r->get<float>();
+    }
+    if (auto comps = j.find("components"); comps != j.end()) {
+      if (!comps->is_array()) return Fail(at + "/components", "expected an array, found " + DescribeJson(*comps));
+      out.components.resize(comps->size());
+      for (size_t i = 0; i < comps->size(); ++i)
+        if (!ReadComponent((*comps)[i], at + "/components/" + std::to_string(i), out.components[i])) return false;
+    }
+    if (auto kids = j.find("children"); kids != j.end()) {
+      if (!kids->is_array()) return Fail(at + "/children", "expected an array, found " + DescribeJson(*kids));
+      out.children.resize(kids->size());
+      for (size_t i = 0; i < kids->size(); ++i)
+        if (!ReadObject((*kids)[i], at + "/children/" + std::to_string(i), out.children[i])) return false;
+    }
+    return true;
+  }
+
+  // ---- reference paths must name objects of the same file ----
+
+  static const ObjectDef* FindDef(const std::vector<const ObjectDef*>& tops, std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const ObjectDef* top : tops) {
+      if (top->name != first) continue;
+      const ObjectDef* cur = top;
+      std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+      while (cur && !rest.empty()) {
+        const size_t s = rest.find('/');
+        const std::string_view part = rest.substr(0, s);
+        const ObjectDef* next = nullptr;
+        for (const ObjectDef& c : cur->children)
+          if (c.name == part) {
+            next = &c;
+            break;
+          }
+        cur = next;
+        rest = s == std::string_view::npos ? std::string_view() : rest.substr(s + 1);
+      }
+      if (cur) return cur;
+    }
+    return nullptr;
+  }
+
+  bool CheckReferences(const std::vector<const ObjectDef*>& tops, const ObjectDef& def, const std::string& at) {
+    for (size_t i = 0; i < def.components.size(); ++i)
+      for (const auto& [field, value] : def.components[i].fields) {
+        if (!field->isReference) continue;
+        const std::string fieldAt = at + "/components/" + std::to_string(i) + "/" + field->name;
+        auto check = [&](const Json& v) {
+          if (!v.is_string()) return true;
+          if (!FindDef(tops, v.get<std::string>()))
+            return Fail(fieldAt, "no object at the path \"" + v.get<std::string>() + "\" in this file");
+          return true;
+        };
+        if (value.is_array()) {
+          for (const Json& v : value)
+            if (!check(v)) return false;
+        } else if (!check(value)) {
+          return false;
+        }
+      }
+    for (size_t i = 0; i < def.children.size(); ++i)
+      if (!CheckReferences(tops, def.children[i], at + "/children/" + std::to_string(i))) return false;
+    return true;
+  }
+
+  bool CheckVersion(const Json& doc) {
+    if (!doc.is_object()) return Fail("", "expected a JSON object at the top, found " + DescribeJson(doc));
+    auto v = doc.find("version");
+    if (v == doc.end()) return Fail("/version", "missing \"version\"");
+    if (!v->is_number_integer() || v->get<int>() != kDataVersion)
+      return Fail("/version", "version " + v->dump() + " is not supported (this build reads version " +
+                                  std::to_string(kDataVersion) + ")");
+    return true;
+  }
+};
+
+std::pair<int, int> LineColumn(std::string_view text, size_t byte) {
+  int line = 1, column = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+}  // namespace
+
+std::optional<Json> ParseJsonText(std::string_view text, std::string_view fileLabel, std::string& error) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    // Point at the last byte read (the library counts from 1).
+    const size_t byte = e.byte > 0 ? e.byte - 1 : 0;
+    auto [line, column] = LineColumn(text, byte);
+    std::string reason = e.what();
+    if (size_t p = reason.find(": syntax error"); p != std::string::npos) reason = reason.substr(p + 2);
+    else if (size_t q = reason.rfind("]"); q != std::string::npos) reason = reason.substr(q + 2);
+    error = std::string(fileLabel) + ":" + std::to_string(line) + ":" + std::to_string(column) +
+            ": not JSON: " + reason;
+    return std::nullopt;
+  }
+}
+
+std::optional<ObjectDef> ReadTemplate(std::string_view text, std::string_view fileLabel, std::string& error) {
+  std::optional<Json> doc = ParseJsonText(text, fileLabel, error);
+  if (!doc) return std::nullopt;
+  Reader r{std::string(fileLabel), {}};
+  ObjectDef def;
+  if (r.CheckVersion(*doc)) {
+    auto obj = doc->find("object");
+    if (obj == doc->end()) {
+      r.Fail("/object", "a template needs an \"object\"");
+    } else if (r.ReadObject(*obj, "/object", def)) {
+      r.CheckReferences({&def}, def, "/object");
+    }
+  }
+  if (!r.error.empty()) {
+    error = r.error;
+    return std::nullopt;
+  }
+  return def;
+}
+
+std::optional<SceneDef> ReadScene(std::string_view text, std::string_view fileLabel, std::string& error) {
+  std::optional<Json> doc = ParseJsonText(text, fileLabel, error);
+  if (!doc) return std::nullopt;
+  Reader r{std::string(fileLabel), {}};
+  SceneDef scene;
+  if (r.CheckVersion(*doc)) {
+    if (auto n = doc->find("name"); n != doc->end() && n->is_string()) scene.name = n->get<std::string>();
+    auto objs = doc->find("objects");
+    if (objs == doc->end() || !objs->is_array()) {
+      r.Fail("/objects", "a scene needs an \"objects\" array");
+    } else {
+      scene.objects.resize(objs->size());
+      bool ok = true;
+      for (size_t i = 0; ok && i < objs->size(); ++i)
+        ok = r.ReadObject((*objs)[i], "/objects/" + std::to_string(i), scene.objects[i]);
+      if (ok) {
+        std::vector<const ObjectDef*> tops;
+        for (const ObjectDef& o : scene.objects) tops.push_back(&o);
+        for (size_t i = 0; ok && i < scene.objects.size(); ++i)
+          ok = r.CheckReferences(tops, scene.objects[i], "/objects/" + std::to_string(i));
+      }
+    }
+  }
+  if (!r.error.empty()) {
+    error = r.error;
+    return std::nullopt;
+  }
+  return scene;
+}
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.name;
+  for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+  return path;
+}
+
+Json ReadableFieldValue(const Json& value) {
+  if (value.is_object() && value.contains("$ref")) {
+    const Json& r = value["$ref"];
+    SlotId id{r[0].get<uint32_t>(), r[1].get<uint32_t>(), r[2].get<uint32_t>()};
+    const GameObject* o = detail::ResolveObject(id);
+    return o ? Json(PathOf(*o)) : Json();
+  }
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const Json& v : value) out.push_back(ReadableFieldValue(v));
+    return out;
+  }
+  return value;
+}
+
+Json DumpObject(const GameObject& object) {
+  const Transform& t = object.transform();
+  Json j{{"name", object.name},
+         {"tag", object.tag},
+         {"layer", Layers::LayerToName(object.layer()).empty() ? Json(object.layer())
+                                                               : Json(Layers::LayerToName(object.layer()))},
+         {"active", object.activeSelf()},
+         {"position", FieldCodec<Vector3>::Write(t.position())},
+         {"localPosition", FieldCodec<Vector3>::Write(t.localPosition())},
+         {"rotation", t.eulerZ()},
+         {"scale", FieldCodec<Vector3>::Write(t.localScale())}};
+  Json comps = Json::array();
+  for (const auto& c : object.components()) {
+    Json cj{{"type", c->type().name}, {"enabled", c->enabled()}};
+    for (const FieldInfo& f : c->type().fields) cj[f.name] = ReadableFieldValue(f.get(*c));
+    comps.push_back(std::move(cj));
+  }
+  j["components"] = std::move(comps);
+  Json kids = Json::array();
+  for (int i = 0; i < t.childCount(); ++i) kids.push_back(DumpObject(t.GetChild(i).gameObject()));
+  j["children"] = std::move(kids);
+  return j;
+}
+
+}  // namespace tp

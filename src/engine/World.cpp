@@ -1,0 +1,676 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/Log.h"
+
+namespace tp {
+
+namespace {
+World* g_current = nullptr;
+uint32_t g_nextSerial = 1;
+
+// Splits "A/B/C" into the first segment and the rest.
+std::pair<std::string_view, std::string_view> SplitFirst(std::string_view path) {
+  const size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return {path, {}};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Resolves reference paths against the top-level objects of one build, and
+// captured references against the objects copied in it.
+class TreeContext : public BuildContext {
+ public:
+  std::vector<GameObject*> tops;
+  std::unordered_map<uint64_t, GameObject*> remap;  // captured object -> its copy
+
+  static uint64_t Key(SlotId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+  GameObject* ResolvePath(std::string_view path) override {
+    auto [first, rest] = SplitFirst(path);
+    for (GameObject* top : tops) {
+      if (top->name != first) continue;
+      if (rest.empty()) return top;
+      if (Transform* t = top->transform().Find(rest)) return &t->gameObject();
+    }
+    return nullptr;
+  }
+  GameObject* ResolveCaptured(SlotId id) override {
+    auto it = remap.find(Key(id));
+    if (it != remap.end()) return it->second;
+    return detail::ResolveObject(id);
+  }
+};
+}  // namespace
+
+// ---- handles ----------------------------------------------------------------
+
+namespace detail {
+GameObject* ResolveObject(SlotId id) {
+  World* w = g_current;
+  return (w && id.world == w->serial()) ? w->ResolveObject(id) : nullptr;
+}
+Component* ResolveComponent(SlotId id) {
+  World* w = g_current;
+  return (w && id.world == w->serial()) ? w->ResolveComponent(id) : nullptr;
+}
+SlotId IdOf(const GameObject* object) { return object ? object->id_ : SlotId{}; }
+SlotId IdOf(const Component* component) { return component ? component->id_ : SlotId{}; }
+}  // namespace detail
+
+// ---- GameObject -------------------------------------------------------------
+
+GameObject::GameObject(World& world) : world_(&world) { transform_.owner_ = this; }
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31 || layer == layer_) return;
+  layer_ = layer;
+  world_->OnLayerChanged(*this);
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->transform_.parent_.get())
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  const bool wasActive = activeInHierarchy();
+  activeSelf_ = active;
+  world_->OnActiveChanged(*this, wasActive);
+}
+
+Component* GameObject::GetComponent(std::string_view typeName) const {
+  for (const auto& c : components_)
+    if (c->type_ && c->type_->name == typeName) return c.get();
+  // A base kind named in data ("Collider2D") matches derived components too.
+  if (const ComponentType* t = TypeRegistry::Get().Find(typeName))
+    for (const auto& c : components_)
+      if (t->isInstance && t->isInstance(c.get())) return c.get();
+  return nullptr;
+}
+
+Component& GameObject::AddComponent(const ComponentType& type) {
+  return Attach(type.create(), type, true);
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component, const ComponentType& type, bool runAwake) {
+  Component& c = *component;
+  c.owner_ = this;
+  c.type_ = &type;
+  components_.push_back(std::move(component));
+  world_->OnAttached(c, runAwake);
+  return c;
+}
+
+// ---- Component --------------------------------------------------------------
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (owner_) owner_->world().OnEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  if (!owner_ || !owner_->activeInHierarchy()) {
+    Log().debug("routine not started: \"{}\" is inactive", owner_ ? owner_->name : "?");
+    return {};
+  }
+  return owner_->world().scheduler().Start(std::move(routine), id_, owner_->id());
+}
+
+namespace {
+Routine InvokeAfter(Ref<Component> target, std::string method, float delaySeconds) {
+  co_await WaitSeconds{delaySeconds};
+  Component* c = target.get();
+  if (!c) co_return;
+  if (const MethodInfo* m = c->type().FindMethod(method)) {
+    m->call(*c, Json());
+  } else {
+    Log().warn("Invoke: {} has no method \"{}\"", c->type().name, method);
+  }
+}
+}  // namespace
+
+void Component::Invoke(std::string_view method, float delaySeconds) {
+  StartCoroutine(InvokeAfter(Ref<Component>(this), std::string(method), delaySeconds));
+}
+
+// ---- World: life ------------------------------------------------------------
+
+World::World() : serial_(g_nextSerial++), scheduler_(*this) { MakeCurrent(); }
+
+World::~World() {
+  World* keep = g_current;
+  g_current = this;
+  scheduler_.CancelAll();
+  Clear();
+  systemOrder_.clear();
+  systems_.clear();
+  g_current = (keep == this) ? previousCurrent_ : keep;
+}
+
+World* World::Current() { return g_current; }
+
+void World::MakeCurrent() {
+  if (g_current != this) previousCurrent_ = g_current;
+  g_current = this;
+}
+
+// ---- World: tables ----------------------------------------------------------
+
+GameObject& World::NewObject() {
+  uint32_t index;
+  if (!freeObjects_.empty()) {
+    index = freeObjects_.back();
+    freeObjects_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(objects_.size());
+    objects_.emplace_back();
+  }
+  ObjectSlot& slot = objects_[index];
+  slot.object.reset(new GameObject(*this));
+  slot.object->id_ = {serial_, index, slot.generation};
+  ++liveObjects_;
+  allObjects_.push_back(ObjectRef(slot.object.get()));
+  return *slot.object;
+}
+
+SlotId World::AllocComponentSlot(Component& component) {
+  uint32_t index;
+  if (!freeComponents_.empty()) {
+    index = freeComponents_.back();
+    freeComponents_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(components_.size());
+    components_.emplace_back();
+  }
+  components_[index].component = &component;
+  return {serial_, index, components_[index].generation};
+}
+
+GameObject* World::ResolveObject(SlotId id) const {
+  if (id.index >= objects_.size()) return nullptr;
+  const ObjectSlot& slot = objects_[id.index];
+  return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+Component* World::ResolveComponent(SlotId id) const {
+  if (id.index >= components_.size()) return nullptr;
+  const ComponentSlot& slot = components_[id.index];
+  return slot.generation == id.generation ? slot.component : nullptr;
+}
+
+bool World::IsComponentLive(const Component& component) const {
+  return ResolveComponent(component.id_) == &component;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  GameObject& obj = NewObject();
+  obj.name = std::move(name);
+  if (parent) {
+    obj.transform_.parent_ = ObjectRef(&parent->gameObject());
+    parent->children_.push_back(ObjectRef(&obj));
+  } else {
+    roots_.push_back(ObjectRef(&obj));
+  }
+  return obj;
+}
+
+void World::OnReparented(GameObject& object) {
+  std::erase_if(roots_, [&](const ObjectRef& r) { return r.get() == &object || !r; });
+  if (!object.transform_.parent_) roots_.push_back(ObjectRef(&object));
+}
+
+void World::OnLayerChanged(GameObject& object) {
+  for (EngineSystem* s : systemOrder_) s->OnLayerChanged(object);
+}
+
+// ---- World: life cycle of components ----------------------------------------
+
+void World::OnAttached(Component& component, bool runAwake) {
+  component.id_ = AllocComponentSlot(component);
+  const ComponentType& type = *component.type_;
+  if (type.hasUpdate) updateList_.push_back(component.id_);
+  if (type.hasFixedUpdate) fixedList_.push_back(component.id_);
+  if (type.hasLateUpdate) lateList_.push_back(component.id_);
+  if (runAwake && component.owner_->activeInHierarchy()) AwakeComponent(component);
+}
+
+void World::AwakeComponent(Component& component) {
+  const SlotId id = component.id_;
+  component.awoken_ = true;
+  component.Awake();
+  if (ResolveComponent(id) != &component) return;
+  if (component.enabled_ && component.owner_->activeInHierarchy() && !component.enabledCalled_) {
+    component.enabledCalled_ = true;
+    component.OnEnable();
+  }
+  if (!component.started_) pendingStart_.push_back(id);
+}
+
+void World::EnableTree(GameObject& object) {
+  // Components added while this runs are handled by OnAttached.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (!object.activeInHierarchy()) return;  // an Awake deactivated it again
+    if (!c.awoken_) {
+      AwakeComponent(c);
+    } else if (c.enabled_ && !c.enabledCalled_) {
+      c.enabledCalled_ = true;
+      c.OnEnable();
+      if (!c.started_) pendingStart_.push_back(c.id_);
+    }
+  }
+  const auto children = object.transform_.children_;  // Awake may re-parent
+  for (const ObjectRef& child : children)
+    if (GameObject* c = child.get(); c && c->activeSelf_ && c->activeInHierarchy()) EnableTree(*c);
+}
+
+void World::DisableTree(GameObject& object) {
+  scheduler_.CancelOnObject(object.id_);
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.enabledCalled_) {
+      c.enabledCalled_ = false;
+      c.OnDisable();
+    }
+  }
+  const auto children = object.transform_.children_;
+  for (const ObjectRef& child : children)
+    if (GameObject* c = child.get(); c && c->activeSelf_) DisableTree(*c);
+}
+
+void World::OnActiveChanged(GameObject& object, bool wasActive) {
+  const bool now = object.activeInHierarchy();
+  if (now == wasActive) return;
+  if (now)
+    EnableTree(object);
+  else
+    DisableTree(object);
+}
+
+void World::OnEnabledChanged(Component& component) {
+  if (!component.awoken_ || !component.owner_->activeInHierarchy()) return;
+  if (component.enabled_ && !component.enabledCalled_) {
+    component.enabledCalled_ = true;
+    component.OnEnable();
+    if (!component.started_) pendingStart_.push_back(component.id_);
+  } else if (!component.enabled_ && component.enabledCalled_) {
+    component.enabledCalled_ = false;
+    component.OnDisable();
+  }
+}
+
+// ---- World: destruction -----------------------------------------------------
+
+void World::Destroy(GameObject& object, float delaySeconds) {
+  if (delaySeconds > 0) {
+    delayedDestroy_.push_back({ObjectRef(&object), time_ + delaySeconds});
+    return;
+  }
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  pendingDestroy_.push_back(ObjectRef(&object));
+}
+
+void World::Destroy(Component& component) { pendingComponentDestroy_.push_back(component.id_); }
+
+void World::DestroyNow(GameObject& object) {
+  // Everything below goes too; callbacks see the whole subtree still alive.
+  std::vector<GameObject*> subtree{&object};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (const ObjectRef& child : subtree[i]->transform_.children_)
+      if (GameObject* c = child.get()) subtree.push_back(c);
+
+  if (object.activeInHierarchy()) DisableTree(object);
+  for (GameObject* o : subtree) {
+    scheduler_.CancelOnObject(o->id_);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awoken_) c.OnDestroy();
+    }
+  }
+  if (Transform* p = object.transform_.parent())
+    std::erase_if(p->children_, [&](const ObjectRef& r) { return r.get() == &object; });
+  else
+    std::erase_if(roots_, [&](const ObjectRef& r) { return r.get() == &object; });
+
+  // Free children first so that no handle resolves to a half-freed parent.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) FreeObject(**it);
+}
+
+void World::FreeObject(GameObject& object) {
+  for (auto& c : object.components_) {
+    ComponentSlot& slot = components_[c->id_.index];
+    slot.component = nullptr;
+    ++slot.generation;
+    freeComponents_.push_back(c->id_.index);
+  }
+  const uint32_t index = object.id_.index;
+  ObjectSlot& slot = objects_[index];
+  ++slot.generation;  // handles read empty from here on
+  std::unique_ptr<GameObject> doomed = std::move(slot.object);
+  freeObjects_.push_back(index);
+  --liveObjects_;
+  doomed.reset();
+}
+
+void World::ProcessPendingDestroys() {
+  // OnDestroy may destroy more; keep going until nothing is pending.
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    auto objects = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (const ObjectRef& ref : objects)
+      if (GameObject* o = ref.get()) DestroyNow(*o);
+
+    auto comps = std::move(pendingComponentDestroy_);
+    pendingComponentDestroy_.clear();
+    for (SlotId id : comps) {
+      Component* c = ResolveComponent(id);
+      if (!c) continue;
+      GameObject& owner = *c->owner_;
+      scheduler_.CancelOwnedBy(id);
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+      ComponentSlot& slot = components_[id.index];
+      slot.component = nullptr;
+      ++slot.generation;
+      freeComponents_.push_back(id.index);
+      std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+  }
+  // Compact the creation-order list now and then.
+  if (allObjects_.size() > 64 && allObjects_.size() > 2 * liveObjects_)
+    std::erase_if(allObjects_, [](const ObjectRef& r) { return !r; });
+}
+
+void World::Clear() {
+  for (EngineSystem* s : systemOrder_) s->BeforeClear();
+  const auto roots = roots_;
+  for (const ObjectRef& r : roots)
+    if (GameObject* o = r.get()) DestroyNow(*o);
+  roots_.clear();
+  allObjects_.clear();
+  pendingStart_.clear();
+  pendingDestroy_.clear();
+  pendingComponentDestroy_.clear();
+  delayedDestroy_.clear();
+  updateList_.clear();
+  fixedList_.clear();
+  lateList_.clear();
+}
+
+// ---- World: frame -----------------------------------------------------------
+
+template <class Fn>
+void World::ForEachLive(std::vector<SlotId>& list, Fn&& fn) {
+  const size_t count = list.size();
+  bool dead = false;
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = ResolveComponent(list[i]);
+    if (!c) {
+      dead = true;
+      continue;
+    }
+    if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) fn(*c);
+  }
+  if (dead) std::erase_if(list, [this](SlotId id) { return ResolveComponent(id) == nullptr; });
+}
+
+void World::RunFixedSteps() {
+  int steps = 0;
+  while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
+    if (++steps > kMaxFixedStepsPerFrame) {
+      fixedTime_ = time_;  // drop the backlog rather than spiral
+      break;
+    }
+    inFixedStep_ = true;
+    ForEachLive(fixedList_, [](Component& c) { c.FixedUpdate(); });
+    for (EngineSystem* s : systemOrder_) s->FixedStep(kFixedStep);
+    inFixedStep_ = false;
+    fixedTime_ += kFixedStep;
+  }
+}
+
+void World::RunStartsAndUpdates() {
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (SlotId id : batch) {
+      Component* c = ResolveComponent(id);
+      if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  ForEachLive(updateList_, [](Component& c) { c.Update(); });
+}
+
+void World::RunLateUpdates() {
+  for (EngineSystem* s : systemOrder_) s->LateStep(deltaTime_);
+  ForEachLive(lateList_, [](Component& c) { c.LateUpdate(); });
+}
+
+void World::Step(double frameSeconds) {
+  MakeCurrent();
+  ++frameCount_;
+  unscaledDeltaTime_ = static_cast<float>(frameSeconds);
+  unscaledTime_ += frameSeconds;
+  deltaTime_ = static_cast<float>(frameSeconds * timeScale_);
+  time_ += frameSeconds * timeScale_;
+
+  RunFixedSteps();
+  RunStartsAndUpdates();
+
+  scheduler_.ResumeWaiting();
+  for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+    if (time_ + 1e-9 >= it->dueTime) {
+      if (GameObject* o = it->object.get()) Destroy(*o);
+      it = delayedDestroy_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  RunLateUpdates();
+  ProcessPendingDestroys();
+
+  if (render_) render_();
+  scheduler_.ResumeEndOfFrame();
+
+  ProcessPendingDestroys();
+  input_.Clear();
+  if (pendingScene_) {
+    std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    LoadSceneNow(name);
+  }
+}
+
+// ---- World: building --------------------------------------------------------
+
+GameObject* World::Build(const ObjectDef& def, Transform* parent, BuildList& built) {
+  GameObject& obj = CreateObject(def.name, parent);
+  obj.tag = def.tag;
+  obj.layer_ = def.layer;
+  obj.activeSelf_ = def.active;
+  obj.transform_.localPosition_ = def.position;
+  obj.transform_.localAngle_ = def.rotation;
+  obj.transform_.localScale_ = def.scale;
+  obj.transform_.MarkDirty();
+  built.push_back({&def, &obj});
+  for (const ComponentDef& cd : def.components) {
+    std::unique_ptr<Component> c = cd.type->create();
+    c->enabled_ = cd.enabled;
+    for (const auto& [field, value] : cd.fields) {
+      if (field->isReference) continue;
+      if (std::string err = field->set(*c, value, nullptr); !err.empty())
+        Log().error("{}.{} on \"{}\": {}", cd.type->name, field->name, def.name, err);
+    }
+    obj.Attach(std::move(c), *cd.type, false);
+  }
+  for (const ObjectDef& child : def.children) Build(child, &obj.transform_, built);
+  return &obj;
+}
+
+void World::ApplyReferences(const BuildList& built, BuildContext& ctx) {
+  for (const auto& [def, obj] : built) {
+    for (size_t i = 0; i < def->components.size(); ++i) {
+      const ComponentDef& cd = def->components[i];
+      Component& c = *obj->components_[i];
+      for (const auto& [field, value] : cd.fields) {
+        if (!field->isReference) continue;
+        if (std::string err = field->set(c, value, &ctx); !err.empty())
+          Log().error("{}.{} on \"{}\": {}", cd.type->name, field->name, def->name, err);
+      }
+    }
+  }
+}
+
+GameObject* World::Instantiate(const ObjectDef& def, std::optional<Vector3> position, std::optional<float> angle,
+                               Transform* parent) {
+  BuildList built;
+  GameObject* root = Build(def, parent, built);
+  if (position) root->transform_.SetPosition(*position);
+  if (angle) root->transform_.SetEulerZ(*angle);
+  TreeContext ctx;
+  ctx.tops = {root};
+  ApplyReferences(built, ctx);
+  if (root->activeInHierarchy()) EnableTree(*root);
+  return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, std::optional<Vector3> position,
+                               std::optional<float> angle, Transform* parent) {
+  // Capture the live tree as a definition, then build it like a template.
+  std::vector<const GameObject*> sources;
+  ObjectDef def = CaptureDef(original, sources);
+  BuildList built;
+  GameObject* root = Build(def, parent, built);
+  if (position) root->transform_.SetPosition(*position);
+  else if (!parent) root->transform_.SetPosition(original.transform_.position());
+  if (angle) root->transform_.SetEulerZ(*angle);
+  else if (!parent) root->transform_.SetEulerZ(original.transform_.eulerZ());
+  TreeContext ctx;
+  ctx.tops = {root};
+  for (size_t i = 0; i < sources.size() && i < built.size(); ++i)
+    ctx.remap[TreeContext::Key(sources[i]->id_)] = built[i].second;
+  ApplyReferences(built, ctx);
+  if (root->activeInHierarchy()) EnableTree(*root);
+  return root;
+}
+
+ObjectDef World::CaptureDef(const GameObject& object, std::vector<const GameObject*>& sources) const {
+  sources.push_back(&object);
+  ObjectDef def;
+  def.name = object.name;
+  def.tag = object.tag;
+  def.layer = object.layer_;
+  def.active = object.activeSelf_;
+  def.position = object.transform_.localPosition_;
+  def.rotation = object.transform_.localAngle_;
+  def.scale = object.transform_.localScale_;
+  for (const auto& c : object.components_) {
+    ComponentDef cd;
+    cd.type = c->type_;
+    cd.enabled = c->enabled_;
+    for (const FieldInfo& f : c->type_->fields) cd.fields.emplace_back(&f, f.get(*c));
+    def.components.push_back(std::move(cd));
+  }
+  for (const ObjectRef& child : object.transform_.children_)
+    if (const GameObject* c = child.get()) def.children.push_back(CaptureDef(*c, sources));
+  return def;
+}
+
+void World::BuildScene(const SceneDef& scene) {
+  BuildList built;
+  TreeContext ctx;
+  for (const ObjectDef& def : scene.objects) ctx.tops.push_back(Build(def, nullptr, built));
+  ApplyReferences(built, ctx);
+  // Every Awake of the scene runs before any Start (Starts come in the next frame).
+  for (GameObject* top : ctx.tops)
+    if (ResolveObject(top->id_) == top && top->activeInHierarchy()) EnableTree(*top);
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+  const SceneDef* scene = sceneLoader_ ? sceneLoader_(name) : nullptr;
+  if (!scene) {
+    Log().error("scene \"{}\" cannot be loaded; staying in \"{}\"", name, sceneName_);
+    return false;
+  }
+  scheduler_.CancelAll();
+  Clear();
+  sceneName_ = scene->name.empty() ? std::string(name) : scene->name;
+  BuildScene(*scene);
+  return true;
+}
+
+// ---- World: finding ---------------------------------------------------------
+
+std::vector<GameObject*> World::Roots() const {
+  std::vector<GameObject*> out;
+  for (const ObjectRef& r : roots_)
+    if (GameObject* o = r.get()) out.push_back(o);
+  return out;
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    std::string_view path = nameOrPath;
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    auto [first, rest] = SplitFirst(path);
+    for (const ObjectRef& r : roots_) {
+      GameObject* top = r.get();
+      if (!top || top->name != first || !top->activeSelf_) continue;
+      if (rest.empty()) return top;
+      Transform* t = top->transform_.Find(rest);
+      if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+  }
+  for (const ObjectRef& r : allObjects_) {
+    GameObject* o = r.get();
+    if (o && o->name == nameOrPath && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const ObjectRef& r : allObjects_) {
+    GameObject* o = r.get();
+    if (o && o->tag == tag && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const ObjectRef& r : allObjects_) {
+    GameObject* o = r.get();
+    if (o && o->tag == tag && o->activeInHierarchy()) out.push_back(o);
+  }
+  return out;
+}
+
+Component* World::FindObjectOfType(const ComponentType& type) const {
+  for (const ObjectRef& r : allObjects_) {
+    GameObject* o = r.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components_)
+      if (c->type_ == &type || (type.isInstance && type.isInstance(c.get()))) return c.get();
+  }
+  return nullptr;
+}
+
+}  // namespace tp

@@ -1,0 +1,209 @@
+// The running world: object and component tables, the frame loop, time,
+// routines, input state and the engine systems (physics, animation, ...).
+//
+// One world is current at a time; the game's free functions (Scene.h, Time.h,
+// Input.h) act on it. Tests make their own world and step it frame by frame.
+//
+// Frame order (Step):
+//   1. input of this frame is visible (set by the front end before Step)
+//   2. fixed steps: FixedUpdate, systems' fixed step (physics and triggers)
+//   3. Start of components not yet started, then Update
+//   4. routines waiting for a frame or for seconds; delayed destroys come due
+//   5. systems' late step (animators), LateUpdate; pending destroys
+//   6. render callback, then routines waiting for the end of the frame
+//   7. pending destroys, then a requested scene load
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Scheduler.h"
+#include "platform/GameObject.h"
+#include "platform/ObjectDef.h"
+
+namespace tp {
+
+// A subsystem with hooks into the frame; owned by the world.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void FixedStep(float /*dt*/) {}
+  virtual void LateStep(float /*dt*/) {}
+  // Called before the objects of a scene are torn down.
+  virtual void BeforeClear() {}
+  virtual void OnLayerChanged(GameObject& /*object*/) {}
+};
+
+struct InputState {
+  bool pointerPressed = false;
+  Vector2 pointerPosition;
+  std::unordered_set<std::string> keysPressed;
+  void Clear() {
+    pointerPressed = false;
+    keysPressed.clear();
+  }
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+  void MakeCurrent();
+  uint32_t serial() const { return serial_; }
+
+  // ---- frame -------------------------------------------------------------
+  // Runs one frame that advances real time by `frameSeconds`.
+  void Step(double frameSeconds);
+  void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+  InputState& input() { return input_; }
+
+  // ---- time --------------------------------------------------------------
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  int frameCount() const { return frameCount_; }
+  static constexpr float kFixedStep = 0.02f;
+  static constexpr int kMaxFixedStepsPerFrame = 8;
+
+  // ---- objects -----------------------------------------------------------
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject* Instantiate(const ObjectDef& def, std::optional<Vector3> position,
+                          std::optional<float> angle, Transform* parent);
+  GameObject* Instantiate(const GameObject& original, std::optional<Vector3> position,
+                          std::optional<float> angle, Transform* parent);
+  // Builds a whole scene: every object, then every Awake; Starts come next frame.
+  void BuildScene(const SceneDef& scene);
+  void Destroy(GameObject& object, float delaySeconds = 0);
+  void Destroy(Component& component);
+  // Tears down every object now (OnDestroy runs); used for scene changes and tests.
+  void Clear();
+
+  GameObject* ResolveObject(SlotId id) const;
+  Component* ResolveComponent(SlotId id) const;
+
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  Component* FindObjectOfType(const ComponentType& type) const;
+  // Top-level objects in creation order, inactive ones included.
+  std::vector<GameObject*> Roots() const;
+  size_t ObjectCount() const { return liveObjects_; }
+
+  // ---- scenes ------------------------------------------------------------
+  // The loader turns a scene name into a definition (nullptr: logged, ignored).
+  using SceneLoader = std::function<const SceneDef*(std::string_view name)>;
+  void SetSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+  void RequestSceneLoad(std::string name) { pendingScene_ = std::move(name); }
+  // Loads at once (outside a frame): clears the world and builds the scene.
+  bool LoadSceneNow(std::string_view name);
+  const std::string& sceneName() const { return sceneName_; }
+
+  // ---- services ----------------------------------------------------------
+  Scheduler& scheduler() { return scheduler_; }
+  std::mt19937& random() { return random_; }
+  void Seed(uint32_t seed) { random_.seed(seed); }
+
+  template <class S>
+  S& System() {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto owned = std::make_unique<S>(*this);
+    S& ref = *owned;
+    systems_.emplace(std::type_index(typeid(S)), std::move(owned));
+    systemOrder_.push_back(&ref);
+    return ref;
+  }
+  template <class S>
+  S* FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
+  // ---- hooks used by GameObject and Component -----------------------------
+  void OnAttached(Component& component, bool runAwake);
+  void OnActiveChanged(GameObject& object, bool wasActive);
+  void OnEnabledChanged(Component& component);
+  bool IsComponentLive(const Component& component) const;
+  void OnReparented(GameObject& object);
+  void OnLayerChanged(GameObject& object);
+
+ private:
+  struct ObjectSlot {
+    uint32_t generation = 1;
+    std::unique_ptr<GameObject> object;
+  };
+  struct ComponentSlot {
+    uint32_t generation = 1;
+    Component* component = nullptr;
+  };
+  struct DelayedDestroy {
+    ObjectRef object;
+    double dueTime;
+  };
+
+  GameObject& NewObject();
+  void FreeObject(GameObject& object);
+  SlotId AllocComponentSlot(Component& component);
+  void AwakeComponent(Component& component);
+  void EnableTree(GameObject& object);
+  void DisableTree(GameObject& object);
+  void DestroyNow(GameObject& object);
+  void ProcessPendingDestroys();
+  void RunFixedSteps();
+  void RunStartsAndUpdates();
+  void RunLateUpdates();
+  template <class Fn>
+  void ForEachLive(std::vector<SlotId>& list, Fn&& fn);
+  using BuildList = std::vector<std::pair<const ObjectDef*, GameObject*>>;
+  GameObject* Build(const ObjectDef& def, Transform* parent, BuildList& built);
+  void ApplyReferences(const BuildList& built, BuildContext& ctx);
+  ObjectDef CaptureDef(const GameObject& object, std::vector<const GameObject*>& sources) const;
+
+  uint32_t serial_;
+  std::vector<ObjectSlot> objects_;
+  std::vector<uint32_t> freeObjects_;
+  std::vector<ComponentSlot> components_;
+  std::vector<uint32_t> freeComponents_;
+  std::vector<ObjectRef> roots_;       // top-level objects in creation order
+  std::vector<ObjectRef> allObjects_;  // every object in creation order (compacted lazily)
+  size_t liveObjects_ = 0;
+
+  std::vector<SlotId> pendingStart_;
+  std::vector<SlotId> updateList_, fixedList_, lateList_;
+  std::vector<ObjectRef> pendingDestroy_;
+  std::vector<SlotId> pendingComponentDestroy_;
+  std::vector<DelayedDestroy> delayedDestroy_;
+
+  Scheduler scheduler_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> systemOrder_;
+  InputState input_;
+  std::function<void()> render_;
+  std::mt19937 random_{12345u};
+
+  SceneLoader sceneLoader_;
+  std::optional<std::string> pendingScene_;
+  std::string sceneName_;
+
+  double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
+  bool inFixedStep_ = false;
+  int frameCount_ = 0;
+  World* previousCurrent_ = nullptr;
+};
+
+}  // namespace tp

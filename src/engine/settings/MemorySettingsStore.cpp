@@ -1,0 +1,103 @@
+#include "engine/settings/MemorySettingsStore.h"
+
+#include <bit>
+
+namespace tp {
+namespace {
+
+bool SameValue(const MemorySettingsStore::Value& stored, int32_t value) {
+  const auto* held = std::get_if<int32_t>(&stored);
+  return held && *held == value;
+}
+
+bool SameValue(const MemorySettingsStore::Value& stored, float value) {
+  const auto* held = std::get_if<float>(&stored);
+  return held && std::bit_cast<uint32_t>(*held) == std::bit_cast<uint32_t>(value);
+}
+
+bool SameValue(const MemorySettingsStore::Value& stored, std::string_view value) {
+  const auto* held = std::get_if<std::string>(&stored);
+  return held && *held == value;
+}
+
+}  // namespace
+
+int32_t MemorySettingsStore::GetInt(std::string_view key, int32_t defaultValue) {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return defaultValue;
+  const auto* value = std::get_if<int32_t>(&it->second.value);
+  return value ? *value : defaultValue;
+}
+
+float MemorySettingsStore::GetFloat(std::string_view key, float defaultValue) {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return defaultValue;
+  const auto* value = std::get_if<float>(&it->second.value);
+  return value ? *value : defaultValue;
+}
+
+std::string MemorySettingsStore::GetString(std::string_view key, std::string_view defaultValue) {
+  const auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    if (const auto* value = std::get_if<std::string>(&it->second.value)) return *value;
+  }
+  return std::string(defaultValue);
+}
+
+template <class T>
+void MemorySettingsStore::Put(std::string_view key, T&& value) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    it = entries_.emplace(std::string(key), Entry{}).first;
+  } else if (SameValue(it->second.value, value)) {
+    return;
+  }
+  if constexpr (std::is_convertible_v<T, std::string_view>) {
+    if (auto* held = std::get_if<std::string>(&it->second.value)) {
+      held->assign(value);
+    } else {
+      it->second.value.template emplace<std::string>(value);
+    }
+  } else {
+    it->second.value = value;
+  }
+  if (!it->second.pending) {
+    it->second.pending = true;
+    pending_.push_back(&*it);
+  }
+}
+
+void MemorySettingsStore::SetInt(std::string_view key, int32_t value) { Put(key, value); }
+
+void MemorySettingsStore::SetFloat(std::string_view key, float value) { Put(key, value); }
+
+void MemorySettingsStore::SetString(std::string_view key, std::string_view value) {
+  Put(key, value);
+}
+
+bool MemorySettingsStore::HasKey(std::string_view key) { return entries_.find(key) != entries_.end(); }
+
+void MemorySettingsStore::Save() { MarkSaved(); }
+
+void MemorySettingsStore::DeleteAll() {
+  pending_.clear();
+  entries_.clear();
+  wipePending_ = true;
+}
+
+void MemorySettingsStore::Load(std::string_view key, Value value) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    entries_.emplace(std::string(key), Entry{std::move(value), false});
+  } else {
+    it->second.value = std::move(value);
+  }
+}
+
+void MemorySettingsStore::MarkSaved() {
+  for (Map::value_type* entry : pending_) entry->second.pending = false;
+  pending_.clear();
+  wipePending_ = false;
+}
+
+}  // namespace tp
