@@ -93,7 +93,7 @@ void BM_BareSqliteTransaction20Rows(benchmark::State& state) {
   if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("open failed");
   sqlite3_exec(db,
                "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
-               " kind TEXT NOT NULL CHECK(kind IN ('int', 'float', 'string')), value NOT NULL);"
+               " kind TEXT NOT NULL CHECK(kind = 'int' OR kind = 'float' OR kind = 'string'), value NOT NULL);"
                "PRAGMA user_version = 1; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* begin = nullptr;

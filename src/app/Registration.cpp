@@ -1,12 +1,14 @@
 #include "app/Registration.h"
 
+#include "engine/EngineRegistration.h"
+
 #include "flow/LevelManager.h"
 #include "level/LevelInfo.h"
 #include "level/LevelLoader.h"
 
 namespace tp {
 
-void RegisterEngineComponents() {}
+void RegisterEngineComponents() { RegisterEngineComponentKinds(); }
 
 void RegisterGameComponents() {
   RegisterComponent<LevelInfo>();

@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/App.h"
+
+int main(int argc, char** argv) { return tp::RunApp(argc, argv); }

@@ -19,6 +19,19 @@ struct Reader {
     return false;
   }
 
+  // A member name as a JSON pointer token ("a/b" -> "a~1b").
+  static std::string Token(const std::string& key) {
+    std::string out;
+    for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    return out;
+  }
+
+  bool KnownMembers(const Json& j, const std::string& at, const std::set<std::string>& known) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!known.count(it.key())) return Fail(at + "/" + Token(it.key()), "unknown member \"" + it.key() + "\"");
+    return true;
+  }
+
   bool ReadVec(const Json& j, const std::string& at, Vector3& out) {
     std::string err = FieldCodec<Vector3>::Read(j, out, nullptr);
     return err.empty() || Fail(at, err);
@@ -37,7 +50,7 @@ struct Reader {
     std::unique_ptr<Component> scratch = type->create();
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
-      const std::string fieldAt = at + "/" + key;
+      const std::string fieldAt = at + "/" + Token(key);
       if (key == "type") continue;
       if (key == "enabled") {
         if (!it->is_boolean()) return Fail(fieldAt, "expected true or false, found " + DescribeJson(*it));
@@ -47,7 +60,7 @@ struct Reader {
       const FieldInfo* field = type->FindField(key);
       if (!field) return Fail(fieldAt, typeName + " has no field \"" + key + "\"");
       if (field->isReference) {
-        if (!ReferenceShapeOk(*it)) return Fail(fieldAt, "expected an object path or null, found " + DescribeJson(*it));
+        if (std::string err = ReferenceShapeError(*it); !err.empty()) return Fail(fieldAt, err);
       } else if (std::string err = field->set(*scratch, *it, nullptr); !err.empty()) {
         return Fail(fieldAt, err);
       }
@@ -56,22 +69,31 @@ struct Reader {
     return true;
   }
 
-  static bool ReferenceShapeOk(const Json& j) {
-    if (j.is_null() || j.is_string()) return true;
+  // A list element may also be a binding {"target": path or null, ...}; the
+  // field's own reader checks its other members when the tree is built.
+  static bool IsBinding(const Json& e) {
+    if (!e.is_object()) return false;
+    auto target = e.find("target");
+    return target != e.end() && (target->is_string() || target->is_null());
+  }
+
+  static std::string ReferenceShapeError(const Json& j) {
+    if (j.is_null() || j.is_string()) return "";
     if (j.is_array()) {
-      for (const Json& e : j)
-        if (!e.is_null() && !e.is_string()) return false;
-      return true;
+      for (size_t i = 0; i < j.size(); ++i)
+        if (!j[i].is_null() && !j[i].is_string() && !IsBinding(j[i]))
+          return "element " + std::to_string(i) + ": expected an object path, null or {\"target\": path, ...}, found " +
+                 DescribeJson(j[i]);
+      return "";
     }
-    return false;
+    return "expected an object path or null, found " + DescribeJson(j);
   }
 
   bool ReadObject(const Json& j, const std::string& at, ObjectDef& out) {
     if (!j.is_object()) return Fail(at, "expected an object, found " + DescribeJson(j));
     static const std::set<std::string> kKnown = {"name",     "tag",   "layer",      "active",  "position",
                                                  "rotation", "scale", "components", "children"};
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (!kKnown.count(it.key())) return Fail(at + "/" + it.key(), "unknown member \"" + it.key() + "\"");
+    if (!KnownMembers(j, at, kKnown)) return false;
     auto name = j.find("name");
     if (name == j.end() || !name->is_string()) return Fail(at + "/name", "an object needs a \"name\" string");
     out.name = name->get<std::string>();
@@ -83,8 +105,8 @@ struct Reader {
       if (layer->is_string()) {
         out.layer = Layers::NameToLayer(layer->get<std::string>());
         if (out.layer < 0) return Fail(at + "/layer", "no layer is named \"" + layer->get<std::string>() + "\"");
-      } else if (layer->is_number_integer() && layer->get<int>() >= 0 && layer->get<int>() < 32) {
-        out.layer = layer->get<int>();
+      } else if (layer->is_number_integer() && layer->get<int64_t>() >= 0 && layer->get<int64_t>() < 32) {
+        out.layer = static_cast<int>(layer->get<int64_t>());
       } else {
         return Fail(at + "/layer", "expected a layer name or 0..31, found " + DescribeJson(*layer));
       }
@@ -94,7 +116,10 @@ struct Reader {
       out.active = active->get<bool>();
     }
     if (auto p = j.find("position"); p != j.end() && !ReadVec(*p, at + "/position", out.position)) return false;
-    if (auto s = j.find("scale"); s != j.end() && !ReadVec(*s, at + "/scale", out.scale)) return false;
+    if (auto s = j.find("scale"); s != j.end()) {
+      if (!ReadVec(*s, at + "/scale", out.scale)) return false;
+      if (s->size() == 2) out.scale.z = 1;  // a 2D scale leaves depth alone
+    }
     if (auto r = j.find("rotation"); r != j.end()) {
       if (!r->is_number()) return Fail(at + "/rotation", "expected degrees as a number, found " + DescribeJson(*r));
       out.rotation = r->get<float>();
@@ -145,10 +170,13 @@ struct Reader {
       for (const auto& [field, value] : def.components[i].fields) {
         if (!field->isReference) continue;
         const std::string fieldAt = at + "/components/" + std::to_string(i) + "/" + field->name;
-        auto check = [&](const Json& v) {
+        auto check = [&](const Json& element) {
+          const Json& v = IsBinding(element) ? element["target"] : element;
           if (!v.is_string()) return true;
-          if (!FindDef(tops, v.get<std::string>()))
-            return Fail(fieldAt, "no object at the path \"" + v.get<std::string>() + "\" in this file");
+          const ObjectDef* target = FindDef(tops, v.get<std::string>());
+          if (!target) return Fail(fieldAt, "no object at the path \"" + v.get<std::string>() + "\" in this file");
+          if (field->referenceKind && !Carries(*target, *field->referenceKind()))
+            return Fail(fieldAt, "the object at \"" + v.get<std::string>() + "\" has no " + field->referenceKind()->name);
           return true;
         };
         if (value.is_array()) {
@@ -163,11 +191,21 @@ struct Reader {
     return true;
   }
 
+  // Whether an object of the file will carry a component of `kind` (or derived).
+  static bool Carries(const ObjectDef& def, const ComponentType& kind) {
+    for (const ComponentDef& cd : def.components) {
+      if (cd.type == &kind) return true;
+      std::unique_ptr<Component> probe = cd.type->create();
+      if (kind.isInstance && kind.isInstance(probe.get())) return true;
+    }
+    return false;
+  }
+
   bool CheckVersion(const Json& doc) {
     if (!doc.is_object()) return Fail("", "expected a JSON object at the top, found " + DescribeJson(doc));
     auto v = doc.find("version");
     if (v == doc.end()) return Fail("/version", "missing \"version\"");
-    if (!v->is_number_integer() || v->get<int>() != kDataVersion)
+    if (!v->is_number_integer() || v->get<int64_t>() != kDataVersion)
       return Fail("/version", "version " + v->dump() + " is not supported (this build reads version " +
                                   std::to_string(kDataVersion) + ")");
     return true;
@@ -210,7 +248,7 @@ std::optional<ObjectDef> ReadTemplate(std::string_view text, std::string_view fi
   if (!doc) return std::nullopt;
   Reader r{std::string(fileLabel), {}};
   ObjectDef def;
-  if (r.CheckVersion(*doc)) {
+  if (r.CheckVersion(*doc) && r.KnownMembers(*doc, "", {"version", "object"})) {
     auto obj = doc->find("object");
     if (obj == doc->end()) {
       r.Fail("/object", "a template needs an \"object\"");
@@ -230,10 +268,13 @@ std::optional<SceneDef> ReadScene(std::string_view text, std::string_view fileLa
   if (!doc) return std::nullopt;
   Reader r{std::string(fileLabel), {}};
   SceneDef scene;
-  if (r.CheckVersion(*doc)) {
-    if (auto n = doc->find("name"); n != doc->end() && n->is_string()) scene.name = n->get<std::string>();
+  if (r.CheckVersion(*doc) && r.KnownMembers(*doc, "", {"version", "name", "objects"})) {
+    auto n = doc->find("name");
+    if (n != doc->end() && n->is_string()) scene.name = n->get<std::string>();
     auto objs = doc->find("objects");
-    if (objs == doc->end() || !objs->is_array()) {
+    if (n != doc->end() && !n->is_string()) {
+      r.Fail("/name", "expected a string, found " + DescribeJson(*n));
+    } else if (objs == doc->end() || !objs->is_array()) {
       r.Fail("/objects", "a scene needs an \"objects\" array");
     } else {
       scene.objects.resize(objs->size());
@@ -271,6 +312,11 @@ Json ReadableFieldValue(const Json& value) {
   if (value.is_array()) {
     Json out = Json::array();
     for (const Json& v : value) out.push_back(ReadableFieldValue(v));
+    return out;
+  }
+  if (value.is_object()) {  // e.g. a binding, whose "target" is a reference
+    Json out = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = ReadableFieldValue(it.value());
     return out;
   }
   return value;

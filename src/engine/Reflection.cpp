@@ -80,6 +80,8 @@ std::string DescribeJson(const Json& j) {
 }
 
 std::string FieldCodec<int32_t>::Read(const Json& j, int32_t& out, BuildContext*) {
+  if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    return "the number " + j.dump() + " does not fit a 32-bit int";  // read as int64 it would wrap
   if (j.is_number_integer()) {
     const auto v = j.get<int64_t>();
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())

@@ -10,6 +10,8 @@ namespace tp {
 namespace {
 World* g_current = nullptr;
 uint32_t g_nextSerial = 1;
+// Worlds alive now; a world that ends hands its fallback to those falling back on it.
+std::vector<World*> g_liveWorlds;
 
 // Splits "A/B/C" into the first segment and the rest.
 std::pair<std::string_view, std::string_view> SplitFirst(std::string_view path) {
@@ -132,7 +134,9 @@ Routine InvokeAfter(Ref<Component> target, std::string method, float delaySecond
   Component* c = target.get();
   if (!c) co_return;
   if (const MethodInfo* m = c->type().FindMethod(method)) {
-    m->call(*c, Json());
+    // Invoke passes no argument; a method that needs one is not called, and says so.
+    if (std::string err = m->call(*c, Json()); !err.empty())
+      Log().warn("Invoke: {}.{} was not called: {}", c->type().name, method, err);
   } else {
     Log().warn("Invoke: {} has no method \"{}\"", c->type().name, method);
   }
@@ -145,7 +149,10 @@ void Component::Invoke(std::string_view method, float delaySeconds) {
 
 // ---- World: life ------------------------------------------------------------
 
-World::World() : serial_(g_nextSerial++), scheduler_(*this) { MakeCurrent(); }
+World::World() : serial_(g_nextSerial++), scheduler_(*this) {
+  g_liveWorlds.push_back(this);
+  MakeCurrent();
+}
 
 World::~World() {
   World* keep = g_current;
@@ -154,6 +161,11 @@ World::~World() {
   Clear();
   systemOrder_.clear();
   systems_.clear();
+  // Worlds need not end in the reverse order they were made or made current:
+  // never leave a pointer to this one behind.
+  std::erase(g_liveWorlds, this);
+  for (World* w : g_liveWorlds)
+    if (w->previousCurrent_ == this) w->previousCurrent_ = (previousCurrent_ == w) ? nullptr : previousCurrent_;
   g_current = (keep == this) ? previousCurrent_ : keep;
 }
 
@@ -342,12 +354,23 @@ void World::DestroyNow(GameObject& object) {
     std::erase_if(p->children_, [&](const ObjectRef& r) { return r.get() == &object; });
   else
     std::erase_if(roots_, [&](const ObjectRef& r) { return r.get() == &object; });
+  // OnDestroy may have moved objects below the dying ones or out from there:
+  // new children go too, and one moved to a survivor leaves no dead entry.
+  const std::unordered_set<const GameObject*> dying(subtree.begin(), subtree.end());
+  for (GameObject* o : subtree) {
+    if (Transform* p = o->transform_.parent(); p && o != &object && !dying.count(&p->gameObject()))
+      std::erase_if(p->children_, [&](const ObjectRef& r) { return r.get() == o; });
+    const auto children = o->transform_.children_;
+    for (const ObjectRef& child : children)
+      if (GameObject* c = child.get(); c && !dying.count(c)) DestroyNow(*c);
+  }
 
   // Free children first so that no handle resolves to a half-freed parent.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) FreeObject(**it);
 }
 
 void World::FreeObject(GameObject& object) {
+  scheduler_.CancelOnObject(object.id_);  // including routines started by OnDestroy
   for (auto& c : object.components_) {
     ComponentSlot& slot = components_[c->id_.index];
     slot.component = nullptr;
@@ -377,12 +400,12 @@ void World::ProcessPendingDestroys() {
       Component* c = ResolveComponent(id);
       if (!c) continue;
       GameObject& owner = *c->owner_;
-      scheduler_.CancelOwnedBy(id);
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
       }
       if (c->awoken_) c->OnDestroy();
+      scheduler_.CancelOwnedBy(id);  // after the callbacks: a routine they started goes too
       ComponentSlot& slot = components_[id.index];
       slot.component = nullptr;
       ++slot.generation;
@@ -397,9 +420,17 @@ void World::ProcessPendingDestroys() {
 
 void World::Clear() {
   for (EngineSystem* s : systemOrder_) s->BeforeClear();
-  const auto roots = roots_;
-  for (const ObjectRef& r : roots)
-    if (GameObject* o = r.get()) DestroyNow(*o);
+  // OnDestroy may make new objects; they go too, within reason.
+  for (int round = 0; !roots_.empty(); ++round) {
+    if (round == 16) {
+      Log().error("objects keep appearing while the scene is cleared; {} left behind", roots_.size());
+      break;
+    }
+    const auto roots = std::move(roots_);
+    roots_.clear();
+    for (const ObjectRef& r : roots)
+      if (GameObject* o = r.get()) DestroyNow(*o);
+  }
   roots_.clear();
   allObjects_.clear();
   pendingStart_.clear();
@@ -464,6 +495,9 @@ void World::RunLateUpdates() {
 
 void World::Step(double frameSeconds) {
   MakeCurrent();
+  // Destroys asked for between frames (tools, tests, the scenario runner) belong
+  // to the end of the frame before: the objects do not play another frame.
+  ProcessPendingDestroys();
   ++frameCount_;
   unscaledDeltaTime_ = static_cast<float>(frameSeconds);
   unscaledTime_ += frameSeconds;
@@ -475,7 +509,9 @@ void World::Step(double frameSeconds) {
 
   scheduler_.ResumeWaiting();
   for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
-    if (time_ + 1e-9 >= it->dueTime) {
+    // Delays are floats (0.1f is a hair above 0.1) and frame times sums of
+    // 1/60: compare as routine waits do, or a delay ends a frame late.
+    if (time_ + 1e-6 >= it->dueTime) {
       if (GameObject* o = it->object.get()) Destroy(*o);
       it = delayedDestroy_.erase(it);
     } else {
@@ -506,7 +542,7 @@ GameObject* World::Build(const ObjectDef& def, Transform* parent, BuildList& bui
   obj.layer_ = def.layer;
   obj.activeSelf_ = def.active;
   obj.transform_.localPosition_ = def.position;
-  obj.transform_.localAngle_ = def.rotation;
+  obj.transform_.SetLocalEulerZ(def.rotation);  // data may say -90 or 450
   obj.transform_.localScale_ = def.scale;
   obj.transform_.MarkDirty();
   built.push_back({&def, &obj});

@@ -5,6 +5,7 @@
 // Input.h) act on it. Tests make their own world and step it frame by frame.
 //
 // Frame order (Step):
+//   0. destroys asked for between frames take effect (before anything plays)
 //   1. input of this frame is visible (set by the front end before Step)
 //   2. fixed steps: FixedUpdate, systems' fixed step (physics and triggers)
 //   3. Start of components not yet started, then Update

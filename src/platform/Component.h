@@ -92,6 +92,7 @@ template <class C>
 struct FieldCodec<Ref<C>> {
   static constexpr bool kIsReference = true;
   static std::string Kind() { return "component"; }
+  static const ComponentType* ReferenceKind() { return &TypeOf<C>(); }
   static std::string Read(const Json& j, Ref<C>& out, BuildContext* ctx);
   static Json Write(const Ref<C>& v);
 };

@@ -46,10 +46,15 @@ class BuildContext {
   virtual GameObject* ResolveCaptured(SlotId id) = 0;
 };
 
+class ComponentType;
+
 struct FieldInfo {
   std::string name;
   std::string kind;          // human-readable kind, for messages and dumps
   bool isReference = false;  // set after the tree is built
+  // For references to components: the kind the target object must carry, so
+  // that a data file naming an object without it is refused when read.
+  const ComponentType* (*referenceKind)() = nullptr;
   // Returns "" on success, else the reason the value does not fit.
   std::function<std::string(Component&, const Json&, BuildContext*)> set;
   std::function<Json(const Component&)> get;
@@ -204,6 +209,11 @@ template <class X>
 struct FieldCodec<std::vector<X>> {
   static constexpr bool kIsReference = FieldCodec<X>::kIsReference;
   static std::string Kind() { return "list<" + FieldCodec<X>::Kind() + ">"; }
+  static const ComponentType* ReferenceKind()
+    requires requires { FieldCodec<X>::ReferenceKind(); }
+  {
+    return FieldCodec<X>::ReferenceKind();
+  }
   static std::string Read(const Json& j, std::vector<X>& out, BuildContext* ctx) {
     if (!j.is_array()) return "expected an array, found " + DescribeJson(j);
     std::vector<X> values(j.size());
@@ -234,6 +244,7 @@ class TypeBuilder {
     f.name = std::move(name);
     f.kind = FieldCodec<X>::Kind();
     f.isReference = FieldCodec<X>::kIsReference;
+    if constexpr (requires { FieldCodec<X>::ReferenceKind(); }) f.referenceKind = &FieldCodec<X>::ReferenceKind;
     f.set = [member](Component& c, const Json& j, BuildContext* ctx) {
       return FieldCodec<X>::Read(j, static_cast<T&>(c).*member, ctx);
     };
@@ -249,6 +260,7 @@ class TypeBuilder {
     f.name = std::move(name);
     f.kind = FieldCodec<X>::Kind();
     f.isReference = FieldCodec<X>::kIsReference;
+    if constexpr (requires { FieldCodec<X>::ReferenceKind(); }) f.referenceKind = &FieldCodec<X>::ReferenceKind;
     f.set = [setter](Component& c, const Json& j, BuildContext* ctx) {
       X value{};
       std::string err = FieldCodec<X>::Read(j, value, ctx);

@@ -50,8 +50,9 @@ GameObject* Instantiate(const TemplateRef& original, std::optional<Vector3> posi
 GameObject* Instantiate(const GameObject& original, std::optional<Vector3> position = std::nullopt,
                         std::optional<Quaternion> rotation = std::nullopt, Transform* parent = nullptr);
 
-// Takes effect late in the frame (after the Update and routine pass); with a
-// delay, at the first frame that much game time later.
+// Takes effect late in the frame (after the Update and routine pass); asked
+// for between frames, before the next frame runs; with a delay, at the first
+// frame that much game time later.
 void Destroy(GameObject* object, float delaySeconds = 0);
 void Destroy(Component* component);
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Math.h"
 
 namespace tp {
@@ -30,6 +32,8 @@ class SettingsStore {
   virtual bool HasKey(std::string_view key) = 0;
   virtual void Save() = 0;
   virtual void DeleteAll() = 0;
+  // Every stored key, sorted: {"Key": {"kind": "int", "value": 3}, ...}. For tools and tests.
+  virtual nlohmann::json Dump() = 0;
 
   // A three-float position kept as a string (see PositionCodec.h).
   void SetPosition(std::string_view key, Vector3 value);

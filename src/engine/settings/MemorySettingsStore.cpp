@@ -1,5 +1,7 @@
 #include "engine/settings/MemorySettingsStore.h"
 
+#include <map>
+
 #include <bit>
 
 namespace tp {
@@ -98,6 +100,23 @@ void MemorySettingsStore::MarkSaved() {
   for (Map::value_type* entry : pending_) entry->second.pending = false;
   pending_.clear();
   wipePending_ = false;
+}
+
+nlohmann::json MemorySettingsStore::Dump() {
+  std::map<std::string_view, const Value*> sorted;
+  for (const auto& [key, entry] : entries_) sorted.emplace(key, &entry.value);
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, value] : sorted) {
+    nlohmann::json& j = out[std::string(key)];
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          j["kind"] = std::is_same_v<T, int32_t> ? "int" : std::is_same_v<T, float> ? "float" : "string";
+          j["value"] = v;
+        },
+        *value);
+  }
+  return out;
 }
 
 }  // namespace tp

@@ -37,6 +37,7 @@ class MemorySettingsStore final : public SettingsStore {
   bool HasKey(std::string_view key) override;
   void Save() override;
   void DeleteAll() override;
+  nlohmann::json Dump() override;
 
   // Puts a value that is already saved elsewhere: not journalled.
   void Load(std::string_view key, Value value);

@@ -29,7 +29,9 @@ constexpr const char* kCreateSchemaSql =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE settings("
     "  key TEXT PRIMARY KEY NOT NULL,"
-    "  kind TEXT NOT NULL CHECK(kind IN ('int', 'float', 'string')),"
+    // Spelled with OR, not IN (...): SQLite checks an IN list through a
+    // temporary b-tree, built and freed for every row written.
+    "  kind TEXT NOT NULL CHECK(kind = 'int' OR kind = 'float' OR kind = 'string'),"
     "  value NOT NULL);"
     "PRAGMA user_version = 1;"
     "COMMIT;";
@@ -188,7 +190,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::pat
   sqlite3_busy_timeout(db, 2000);
   // Until the file has passed every check, closing must not write into it
   // (a WAL checkpoint would), so that a bad file is moved aside as found.
-  
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   auto prepare = [&](const char* sql, Statement& out) {
     sqlite3_stmt* statement = nullptr;

@@ -1,7 +1,7 @@
 // Settings kept in an SQLite file, <data dir>/settings.db.
 //
 // The file has one table with one row per key:
-//   settings(key TEXT PRIMARY KEY, kind TEXT 'int'|'float'|'string', value)
+//   settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind = 'int' OR ...), value NOT NULL)
 // An int is stored as INTEGER, a float as REAL (the float32 widened to double,
 // so it reads back bit for bit), a string as TEXT. NaN, which SQLite turns
 // into NULL when bound as REAL, is stored as the TEXT 'nan'.
@@ -69,6 +69,7 @@ class SqliteSettingsStore final : public SettingsStore {
   bool HasKey(std::string_view key) override;
   void Save() override;
   void DeleteAll() override;
+  nlohmann::json Dump() override { return cache_.Dump(); }
 
   // Save() that tells whether the changes reached the file (true also when
   // there was nothing to write).

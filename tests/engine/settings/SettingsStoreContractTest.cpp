@@ -39,6 +39,8 @@ struct StoreKind {
   std::function<std::unique_ptr<SettingsStore>(const fs::path& dir)> open;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
+
 class SettingsStoreContract : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {

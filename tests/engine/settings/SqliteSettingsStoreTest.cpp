@@ -337,6 +337,8 @@ struct BadFile {
   std::function<void(const TempDir&)> make;
 };
 
+void PrintTo(const BadFile& badFile, std::ostream* os) { *os << badFile.why; }
+
 class SqliteSettingsStoreBadFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(SqliteSettingsStoreBadFile, IsMovedAsideWithOneWarningAndTheStoreStartsEmpty) {

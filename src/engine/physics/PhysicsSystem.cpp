@@ -1,0 +1,511 @@
+// Sections: life | colliders | bodies | step and sync | contacts | queries
+#include "engine/physics/PhysicsSystem.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include <cmath>
+
+#include "engine/physics/LayerCollisionMatrix.h"
+#include "platform/Log.h"
+
+namespace tp {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+// Matches the default 2D physics material of the engine the game was made for.
+constexpr float kFriction = 0.4f;
+constexpr float kDensity = 1.0f;
+
+b2Vec2 PositionOf(const Transform& t) {
+  const Vector3 p = t.position();
+  return {p.x, p.y};
+}
+
+float AngleOf(const Transform& t) { return t.eulerZ() * kDegToRad; }
+
+// `child` expressed in the frame of `frame` (both world poses).
+Placement Relative(b2Vec2 framePos, float frameAngle, b2Vec2 childPos, float childAngle) {
+  const float c = std::cos(frameAngle), s = std::sin(frameAngle);
+  const b2Vec2 d = childPos - framePos;
+  return {{c * d.x + s * d.y, -s * d.x + c * d.y}, childAngle - frameAngle};
+}
+
+bool SamePlacement(const Placement& a, const Placement& b) {
+  return a.position == b.position && a.angle == b.angle;
+}
+
+}  // namespace
+
+// ---- life -------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(World& /*world*/) : b2world_(b2Vec2(0, kGravityY)) {
+  b2world_.SetContactListener(this);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  // Components still linked (a world torn down without their OnDisable)
+  // must not point at a system that is gone.
+  for (ColliderRecord& c : colliders_)
+    if (c.collider) c.collider->link_.Reset();
+  for (BodyRecord& b : bodies_)
+    if (b.rigidbody) b.rigidbody->link_.Reset();
+  b2world_.SetContactListener(nullptr);
+}
+
+void PhysicsSystem::BeforeClear() {
+  // A scene being torn down sends no exits.
+  triggers_.Clear();
+}
+
+void PhysicsSystem::OnLayerChanged(GameObject& object) {
+  for (const auto& component : object.components())
+    if (auto* collider = dynamic_cast<Collider2D*>(component.get()); collider && collider->link_.system == this)
+      colliders_[collider->link_.index].layer = object.layer();
+}
+
+int PhysicsSystem::NewBody() {
+  if (!freeBodies_.empty()) {
+    const int index = freeBodies_.back();
+    freeBodies_.pop_back();
+    return index;
+  }
+  bodies_.emplace_back();
+  return static_cast<int>(bodies_.size()) - 1;
+}
+
+void PhysicsSystem::FreeBody(int bodyIndex) {
+  BodyRecord& record = bodies_[bodyIndex];
+  b2world_.DestroyBody(record.body);
+  if (record.watch >= 0) {
+    const int hole = record.watch;
+    staticWatch_[hole] = staticWatch_.back();
+    bodies_[staticWatch_[hole].body].watch = hole;
+    staticWatch_.pop_back();
+  }
+  if (record.rigidbody) std::erase(dynamicBodies_, bodyIndex);
+  record = BodyRecord{};
+  freeBodies_.push_back(bodyIndex);
+}
+
+int PhysicsSystem::NewCollider() {
+  if (!freeColliders_.empty()) {
+    const int index = freeColliders_.back();
+    freeColliders_.pop_back();
+    return index;
+  }
+  colliders_.emplace_back();
+  return static_cast<int>(colliders_.size()) - 1;
+}
+
+// ---- colliders ---------------------------------------------------------------
+
+int PhysicsSystem::FindBodyFor(const Collider2D& collider, const Rigidbody2D* leaving) const {
+  for (const Transform* t = &collider.transform(); t; t = t->parent())
+    for (const auto& component : t->gameObject().components())
+      if (auto* body = dynamic_cast<const Rigidbody2D*>(component.get());
+          body && body != leaving && body->link_.system == this)
+        return body->link_.index;
+  return -1;
+}
+
+void PhysicsSystem::AddCollider(Collider2D& collider) {
+  if (collider.link_.linked()) return;
+  const int index = NewCollider();
+  ColliderRecord& record = colliders_[index];
+  record = ColliderRecord{};
+  record.collider = &collider;
+  record.id = detail::IdOf(&collider);
+  record.transform = &collider.transform();
+  record.layer = collider.gameObject().layer();
+  collider.link_.system = this;
+  collider.link_.index = index;
+  Attach(index, FindBodyFor(collider, nullptr));
+}
+
+void PhysicsSystem::RemoveCollider(Collider2D& collider) {
+  if (collider.link_.system != this) return;
+  const int index = collider.link_.index;
+  std::vector<TriggerTracker::Message> exits = triggers_.TakeExitsOf(collider);
+  Detach(index);
+  colliders_[index] = ColliderRecord{};
+  freeColliders_.push_back(index);
+  collider.link_.Reset();
+  // Last: a handler may enable the collider again or change anything else.
+  triggers_.Post(std::move(exits));
+}
+
+void PhysicsSystem::RebuildCollider(Collider2D& collider) {
+  if (collider.link_.system != this) return;
+  const int index = collider.link_.index;
+  DestroyFixture(index);
+  BuildFixture(index);
+}
+
+Rigidbody2D* PhysicsSystem::AttachedBody(const Collider2D& collider) const {
+  if (collider.link_.system != this) return nullptr;
+  return bodies_[colliders_[collider.link_.index].body].rigidbody;
+}
+
+void PhysicsSystem::Attach(int colliderIndex, int body) {
+  if (body < 0) {
+    body = NewBody();
+    BodyRecord& own = bodies_[body];
+    own = BodyRecord{};
+    const Transform& t = *colliders_[colliderIndex].transform;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = PositionOf(t);
+    def.angle = AngleOf(t);
+    own.body = b2world_.CreateBody(&def);
+    own.transform = &t;
+    own.stamp = t.poseStamp();
+    own.syncedPosition = def.position;
+    own.syncedAngle = def.angle;
+    own.watch = static_cast<int>(staticWatch_.size());
+    staticWatch_.push_back({&t, own.stamp, body});
+  }
+  bodies_[body].colliders.push_back(colliderIndex);
+  ColliderRecord& record = colliders_[colliderIndex];
+  record.body = body;
+  record.stamp = record.transform->poseStamp();
+  BuildFixture(colliderIndex);
+}
+
+void PhysicsSystem::Detach(int colliderIndex) {
+  DestroyFixture(colliderIndex);
+  ColliderRecord& record = colliders_[colliderIndex];
+  BodyRecord& body = bodies_[record.body];
+  std::erase(body.colliders, colliderIndex);
+  if (!body.rigidbody) FreeBody(record.body);
+  record.body = -1;
+}
+
+void PhysicsSystem::ShapeFrame(const ColliderRecord& record, Placement& placement, Vector2& scale) const {
+  const Vector3 s = record.transform->lossyScale();
+  scale = {s.x, s.y};
+  const BodyRecord& body = bodies_[record.body];
+  if (body.transform == record.transform) {
+    placement = {};
+    return;
+  }
+  placement = Relative(PositionOf(*body.transform), AngleOf(*body.transform), PositionOf(*record.transform),
+                       AngleOf(*record.transform));
+}
+
+void PhysicsSystem::BuildFixture(int colliderIndex) {
+  ColliderRecord& record = colliders_[colliderIndex];
+  ShapeFrame(record, record.placement, record.scale);
+  BuiltShape built;
+  std::string why;
+  if (!BuildShape(record.collider->LocalOutline(), record.scale, record.placement, built, why)) {
+    if (!record.warned)
+      Log().warn("{} on \"{}\" takes no part in physics: {}", record.collider->type().name,
+                 record.collider->gameObject().name, why);
+    record.warned = true;
+    return;
+  }
+  b2FixtureDef def;
+  def.shape = &built.shape();
+  def.isSensor = record.collider->isTrigger();
+  def.density = kDensity;
+  def.friction = kFriction;
+  def.restitution = 0;
+  def.userData.pointer = static_cast<uintptr_t>(colliderIndex) + 1;
+  record.fixture = bodies_[record.body].body->CreateFixture(&def);
+}
+
+void PhysicsSystem::DestroyFixture(int colliderIndex) {
+  ColliderRecord& record = colliders_[colliderIndex];
+  if (!record.fixture) return;
+  // Box2D ends the fixture's contacts here; EndContact only records.
+  bodies_[record.body].body->DestroyFixture(record.fixture);
+  record.fixture = nullptr;
+}
+
+int PhysicsSystem::ColliderIndexOf(const b2Fixture* fixture) const {
+  // Box2D 2.4 has no const accessor for the user data.
+  return static_cast<int>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer) - 1;
+}
+
+// ---- bodies ------------------------------------------------------------------
+
+void PhysicsSystem::AddBody(Rigidbody2D& rigidbody) {
+  if (rigidbody.link_.linked()) return;
+  const int index = NewBody();
+  BodyRecord& record = bodies_[index];
+  record = BodyRecord{};
+  const Transform& t = rigidbody.transform();
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = PositionOf(t);
+  def.angle = AngleOf(t);
+  def.linearVelocity.Set(rigidbody.velocity_.x, rigidbody.velocity_.y);
+  def.allowSleep = false;
+  def.bullet = false;
+  def.fixedRotation = rigidbody.fixedRotation_;
+  def.gravityScale = rigidbody.kinematic_ ? 0.0f : rigidbody.gravityScale_;
+  record.body = b2world_.CreateBody(&def);
+  record.rigidbody = &rigidbody;
+  record.transform = &t;
+  record.stamp = t.poseStamp();
+  record.kinematic = rigidbody.kinematic_;
+  record.fixedRotation = rigidbody.fixedRotation_;
+  record.syncedPosition = def.position;
+  record.syncedAngle = def.angle;
+  rigidbody.link_.system = this;
+  rigidbody.link_.index = index;
+  dynamicBodies_.push_back(index);
+
+  // Colliders already in the simulation below this object that have no
+  // nearer body come over to this one.
+  std::vector<const Transform*> pending{&t};
+  while (!pending.empty()) {
+    const Transform* at = pending.back();
+    pending.pop_back();
+    for (const auto& component : at->gameObject().components())
+      if (auto* collider = dynamic_cast<Collider2D*>(component.get()); collider && collider->link_.system == this) {
+        const int ci = collider->link_.index;
+        if (colliders_[ci].body != index && FindBodyFor(*collider, nullptr) == index) {
+          Detach(ci);
+          Attach(ci, index);
+        }
+      }
+    for (int i = 0; i < at->childCount(); ++i)
+      if (const Transform& child = at->GetChild(i); child.gameObject().activeInHierarchy()) pending.push_back(&child);
+  }
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody2D& rigidbody) {
+  if (rigidbody.link_.system != this) return;
+  const int index = rigidbody.link_.index;
+  const b2Vec2 v = bodies_[index].body->GetLinearVelocity();
+  rigidbody.velocity_ = {v.x, v.y};
+  // Its colliders go to the next body up, or become static.
+  const std::vector<int> colliders = bodies_[index].colliders;
+  for (int ci : colliders) {
+    Detach(ci);
+    Attach(ci, FindBodyFor(*colliders_[ci].collider, &rigidbody));
+  }
+  FreeBody(index);
+  rigidbody.link_.Reset();
+}
+
+void PhysicsSystem::ApplyBodySettings(Rigidbody2D& rigidbody) {
+  if (rigidbody.link_.system != this) return;
+  BodyRecord& record = bodies_[rigidbody.link_.index];
+  record.kinematic = rigidbody.kinematic_;
+  record.fixedRotation = rigidbody.fixedRotation_;
+  record.body->SetGravityScale(rigidbody.kinematic_ ? 0.0f : rigidbody.gravityScale_);
+  if (record.body->IsFixedRotation() != rigidbody.fixedRotation_) record.body->SetFixedRotation(rigidbody.fixedRotation_);
+  record.body->SetAwake(true);
+}
+
+Vector2 PhysicsSystem::Velocity(const Rigidbody2D& rigidbody) const {
+  if (rigidbody.link_.system != this) return rigidbody.velocity_;
+  const b2Vec2 v = bodies_[rigidbody.link_.index].body->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void PhysicsSystem::SetVelocity(Rigidbody2D& rigidbody, Vector2 velocity) {
+  if (rigidbody.link_.system != this) return;
+  bodies_[rigidbody.link_.index].body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+}
+
+// ---- step and sync -------------------------------------------------------------
+
+void PhysicsSystem::PushBodyPose(int bodyIndex) {
+  BodyRecord& record = bodies_[bodyIndex];
+  const b2Vec2 position = PositionOf(*record.transform);
+  const float angle = AngleOf(*record.transform);
+  record.stamp = record.transform->poseStamp();
+  if (record.watch >= 0) staticWatch_[record.watch].stamp = record.stamp;
+  if (position == record.syncedPosition && angle == record.syncedAngle) return;
+  record.body->SetTransform(position, angle);
+  record.syncedPosition = position;
+  record.syncedAngle = angle;
+}
+
+void PhysicsSystem::ColliderMoved(int colliderIndex) {
+  ColliderRecord& record = colliders_[colliderIndex];
+  record.stamp = record.transform->poseStamp();
+  // A re-parenting may have put it under another body (or under none).
+  const int wanted = FindBodyFor(*record.collider, nullptr);
+  const int current = bodies_[record.body].rigidbody ? record.body : -1;
+  if (wanted != current) {
+    Detach(colliderIndex);
+    Attach(colliderIndex, wanted);
+    return;
+  }
+  Placement placement;
+  Vector2 scale;
+  ShapeFrame(record, placement, scale);
+  if (!SamePlacement(placement, record.placement) || !(scale == record.scale)) {
+    DestroyFixture(colliderIndex);
+    BuildFixture(colliderIndex);
+  }
+}
+
+void PhysicsSystem::SyncTransforms() {
+  // Static colliders: one transform for body and shape. Indices, not
+  // references: a collider that moved may change bodies, which adds or
+  // frees watch entries.
+  for (size_t i = 0; i < staticWatch_.size();) {
+    const StaticWatch& watch = staticWatch_[i];
+    if (watch.transform->poseStamp() == watch.stamp) {
+      ++i;
+      continue;
+    }
+    const int bodyIndex = watch.body;
+    PushBodyPose(bodyIndex);
+    ColliderMoved(bodies_[bodyIndex].colliders.front());
+    // When the body went away, another entry took this place: look at it too.
+    if (i < staticWatch_.size() && staticWatch_[i].body == bodyIndex) ++i;
+  }
+  for (size_t d = 0; d < dynamicBodies_.size(); ++d) {
+    const int bodyIndex = dynamicBodies_[d];
+    if (bodies_[bodyIndex].transform->poseStamp() != bodies_[bodyIndex].stamp) PushBodyPose(bodyIndex);
+    for (size_t k = 0; k < bodies_[bodyIndex].colliders.size();) {
+      const int ci = bodies_[bodyIndex].colliders[k];
+      if (colliders_[ci].transform->poseStamp() != colliders_[ci].stamp) ColliderMoved(ci);
+      // A collider that moved to another body left this list.
+      if (k < bodies_[bodyIndex].colliders.size() && bodies_[bodyIndex].colliders[k] == ci) ++k;
+    }
+  }
+}
+
+void PhysicsSystem::WriteBack() {
+  for (int bodyIndex : dynamicBodies_) {
+    BodyRecord& record = bodies_[bodyIndex];
+    const b2Vec2 position = record.body->GetPosition();
+    const float angle = record.body->GetAngle();
+    const bool moved = !(position == record.syncedPosition);
+    const bool turned = !record.fixedRotation && angle != record.syncedAngle;
+    if (!moved && !turned) continue;
+    Transform& t = record.rigidbody->transform();
+    if (moved) t.SetPosition({position.x, position.y, t.position().z});
+    if (turned) t.SetEulerZ(angle * kRadToDeg);
+    record.syncedPosition = position;
+    record.syncedAngle = angle;
+    // The write-back moved the body's object and everything under it; that
+    // is not a change for the next sync to push.
+    record.stamp = t.poseStamp();
+    for (int ci : record.colliders) colliders_[ci].stamp = colliders_[ci].transform->poseStamp();
+  }
+}
+
+void PhysicsSystem::FixedStep(float dt) {
+  SyncTransforms();
+  b2world_.Step(dt, kVelocityIterations, kPositionIterations);
+  WriteBack();
+  triggers_.Deliver();
+}
+
+// ---- contacts ------------------------------------------------------------------
+
+void PhysicsSystem::BeginContact(b2Contact* contact) {
+  const b2Fixture* a = contact->GetFixtureA();
+  const b2Fixture* b = contact->GetFixtureB();
+  // Box2D only pairs fixtures when a dynamic body takes part, so every such
+  // pair has a Rigidbody2D; a trigger makes it a trigger pair.
+  if (!a->IsSensor() && !b->IsSensor()) return;
+  triggers_.Touch(colliders_[ColliderIndexOf(a)].id, colliders_[ColliderIndexOf(b)].id);
+}
+
+void PhysicsSystem::EndContact(b2Contact* contact) {
+  const b2Fixture* a = contact->GetFixtureA();
+  const b2Fixture* b = contact->GetFixtureB();
+  if (!a->IsSensor() && !b->IsSensor()) return;
+  triggers_.Untouch(colliders_[ColliderIndexOf(a)].id, colliders_[ColliderIndexOf(b)].id);
+}
+
+void PhysicsSystem::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
+  // Called for touching solid pairs only, on every step: the response can be
+  // switched off for this step without touching the world.
+  const ColliderRecord& a = colliders_[ColliderIndexOf(contact->GetFixtureA())];
+  const ColliderRecord& b = colliders_[ColliderIndexOf(contact->GetFixtureB())];
+  if (bodies_[a.body].kinematic || bodies_[b.body].kinematic || LayerCollisionMatrix::Ignored(a.layer, b.layer))
+    contact->SetEnabled(false);
+}
+
+// ---- queries -------------------------------------------------------------------
+
+namespace {
+
+// Any fixture `accept`ed that contains the point.
+template <class Accept>
+class StartPointQuery : public b2QueryCallback {
+ public:
+  StartPointQuery(b2Vec2 point, const Accept& accept) : point_(point), accept_(accept) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    if (!accept_(fixture) || !fixture->TestPoint(point_)) return true;
+    found = fixture;
+    return false;
+  }
+  b2Fixture* found = nullptr;
+
+ private:
+  b2Vec2 point_;
+  const Accept& accept_;
+};
+
+// The nearest fixture `accept`ed along the ray.
+template <class Accept>
+class ClosestRay : public b2RayCastCallback {
+ public:
+  explicit ClosestRay(const Accept& accept) : accept_(accept) {}
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    if (!accept_(fixture)) return -1;  // look through it
+    found = fixture;
+    hitPoint = point;
+    hitNormal = normal;
+    hitFraction = fraction;
+    return fraction;  // only nearer hits from here on
+  }
+  b2Fixture* found = nullptr;
+  b2Vec2 hitPoint{0, 0}, hitNormal{0, 0};
+  float hitFraction = 1;
+
+ private:
+  const Accept& accept_;
+};
+
+}  // namespace
+
+RaycastHit2D PhysicsSystem::Linecast(Vector2 start, Vector2 end, LayerMask mask) {
+  SyncTransforms();
+  auto accept = [&](const b2Fixture* f) { return mask.Contains(colliders_[ColliderIndexOf(f)].layer); };
+  RaycastHit2D hit;
+  const b2Vec2 p1(start.x, start.y), p2(end.x, end.y);
+  const b2Vec2 d = p2 - p1;
+  const float length = d.Length();
+
+  // Box2D's ray casts do not see a shape from inside it.
+  StartPointQuery<decltype(accept)> inside(p1, accept);
+  b2AABB box;
+  box.lowerBound = p1 - b2Vec2(b2_epsilon, b2_epsilon);
+  box.upperBound = p1 + b2Vec2(b2_epsilon, b2_epsilon);
+  b2world_.QueryAABB(&inside, box);
+  if (inside.found) {
+    hit.collider = Ref<Collider2D>(colliders_[ColliderIndexOf(inside.found)].collider);
+    hit.point = start;
+    hit.normal = length > 0 ? Vector2{-d.x / length, -d.y / length} : Vector2{};
+    return hit;
+  }
+  if (!(length > 0)) return hit;  // Box2D asserts on a ray of no length
+
+  ClosestRay<decltype(accept)> ray(accept);
+  b2world_.RayCast(&ray, p1, p2);
+  if (!ray.found) return hit;
+  hit.collider = Ref<Collider2D>(colliders_[ColliderIndexOf(ray.found)].collider);
+  hit.point = {ray.hitPoint.x, ray.hitPoint.y};
+  hit.normal = {ray.hitNormal.x, ray.hitNormal.y};
+  hit.fraction = ray.hitFraction;
+  hit.distance = ray.hitFraction * length;
+  return hit;
+}
+
+}  // namespace tp

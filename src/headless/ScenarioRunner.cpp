@@ -1,0 +1,478 @@
+#include "headless/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/DataReader.h"
+#include "engine/World.h"
+#include "platform/Component.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "platform/UI.h"
+
+namespace tp {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kFloatTolerance = 1e-5;
+
+using Words = std::vector<std::string>;
+
+std::string Join(const Words& w, size_t from) {
+  std::string s;
+  for (size_t i = from; i < w.size(); ++i) {
+    if (i > from) s += ' ';
+    s += w[i];
+  }
+  return s;
+}
+
+bool ParseInt(const std::string& s, int64_t& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool ParseBool(const std::string& s, bool& out) {
+  if (s == "true") return out = true, true;
+  if (s == "false") return !(out = false);
+  return false;
+}
+
+bool IsOp(const std::string& op) {
+  return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";
+}
+
+template <class T>
+bool Compare(const T& a, const std::string& op, const T& b) {
+  if (op == "==") return a == b;
+  if (op == "!=") return a != b;
+  if (op == "<") return a < b;
+  if (op == "<=") return a <= b;
+  if (op == ">") return a > b;
+  return a >= b;
+}
+
+bool CompareFloat(double a, const std::string& op, double b) {
+  const bool equal = std::fabs(a - b) <= kFloatTolerance;
+  if (op == "==") return equal;
+  if (op == "!=") return !equal;
+  if (op == "<") return a < b && !equal;
+  if (op == "<=") return a < b || equal;
+  if (op == ">") return a > b && !equal;
+  return a > b || equal;
+}
+
+// Deep equality with the float tolerance for numbers.
+bool JsonNear(const Json& a, const Json& b) {
+  if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= kFloatTolerance;
+  if (a.is_array() && b.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!JsonNear(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object() && b.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (!b.contains(it.key()) || !JsonNear(*it, b[it.key()])) return false;
+    return true;
+  }
+  return a == b;
+}
+
+// A value written in a script: JSON when it reads as JSON, else a plain string.
+Json ScriptValue(const std::string& text) {
+  std::string ignored;
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error&) {
+    return Json(text);
+  }
+}
+
+std::string Show(const Json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
+
+GameObject* FindAny(World& world, const std::string& path) {
+  // Active objects first, the way the game finds them; then inactive ones too.
+  if (GameObject* o = world.Find(path)) return o;
+  const size_t slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+  std::vector<GameObject*> stack = world.Roots();
+  for (GameObject* root : world.Roots()) {
+    if (root->name != first) continue;
+    if (rest.empty()) return root;
+    if (Transform* t = root->transform().Find(rest)) return &t->gameObject();
+  }
+  if (slash != std::string::npos) return nullptr;
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->name == path) return o;
+    for (int i = o->transform().childCount() - 1; i >= 0; --i) stack.push_back(&o->transform().GetChild(i).gameObject());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitScenarioLine(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '\\' && i < line.size()) {
+          word += line[i++];
+        } else if (c == '"') {
+          closed = true;
+          break;
+        } else {
+          word += c;
+        }
+      }
+      if (!closed) throw std::invalid_argument("a quoted text is not closed");
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+ScenarioRunner::ScenarioRunner(World& world, SettingsStore& store, std::ostream& out, std::ostream& err)
+    : world_(world), store_(store), out_(out), err_(err) {}
+
+void ScenarioRunner::AddCommand(std::string name, Command command) { extra_[std::move(name)] = std::move(command); }
+
+void ScenarioRunner::StepFrame() { world_.Step(kFrameSeconds); }
+
+int ScenarioRunner::RunFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    err_ << path << ": cannot open the scenario file\n";
+    return 2;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return RunText(ss.str(), path);
+}
+
+int ScenarioRunner::RunText(const std::string& text, const std::string& label) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    Words words;
+    try {
+      words = SplitScenarioLine(line);
+    } catch (const std::invalid_argument& e) {
+      err_ << label << ": line " << number << ": " << e.what() << "\n";
+      return 2;
+    }
+    if (words.empty() || words[0].starts_with("#")) continue;
+    if (auto failure = RunLine(words)) {
+      err_ << "line " << number << ": " << failure->message << "\n";
+      return failure->code;
+    }
+  }
+  return 0;
+}
+
+std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
+  const std::string& cmd = w[0];
+  auto usage = [&](const std::string& form) { return Failure{2, "usage: " + form}; };
+  auto fail = [](std::string expected, std::string found) {
+    return Failure{1, "expected " + std::move(expected) + ", found " + std::move(found)};
+  };
+
+  // CLASS.FIELD -> the field and the instance it lives on.
+  struct FieldAt {
+    const FieldInfo* field = nullptr;
+    Component* instance = nullptr;
+  };
+  auto resolveField = [&](const std::string& spec, FieldAt& at) -> std::optional<Failure> {
+    const size_t dot = spec.find('.');
+    if (dot == std::string::npos) return Failure{2, "\"" + spec + "\" is not CLASS.FIELD"};
+    const std::string cls = spec.substr(0, dot), name = spec.substr(dot + 1);
+    const ComponentType* type = TypeRegistry::Get().Find(cls);
+    if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
+    at.field = type->FindField(name);
+    if (!at.field) return Failure{2, cls + " has no field \"" + name + "\""};
+    at.instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
+    if (!at.instance) return Failure{1, "expected an instance of " + cls + ", found none"};
+    return std::nullopt;
+  };
+
+  if (cmd == "scene") {
+    if (w.size() != 2) return usage("scene NAME");
+    if (!world_.LoadSceneNow(w[1])) return Failure{2, "scene \"" + w[1] + "\" cannot be loaded (see the log)"};
+    StepFrame();
+    return std::nullopt;
+  }
+  if (cmd == "frames") {
+    int64_t n = 0;
+    if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return usage("frames N");
+    for (int64_t i = 0; i < n; ++i) StepFrame();
+    return std::nullopt;
+  }
+  if (cmd == "wait") {
+    double seconds = 0;
+    if (w.size() != 2 || !ParseDouble(w[1], seconds) || seconds < 0) return usage("wait SECONDS");
+    const double start = world_.time();
+    // Game time stands still at a time scale of 0; do not spin for ever.
+    const int64_t limit = static_cast<int64_t>(seconds / kFrameSeconds) * 100 + 600;
+    for (int64_t i = 0; world_.time() - start + 1e-9 < seconds; ++i) {
+      if (i >= limit) return Failure{1, "game time to pass " + w[1] + " s, found it stuck (time scale 0?)"};
+      StepFrame();
+    }
+    return std::nullopt;
+  }
+  if (cmd == "tap") {
+    if (w.size() != 1) return usage("tap");
+    world_.input().pointerPressed = true;
+    StepFrame();
+    return std::nullopt;
+  }
+  if (cmd == "key") {
+    if (w.size() != 2) return usage("key NAME");
+    world_.input().keysPressed.insert(w[1]);
+    StepFrame();
+    return std::nullopt;
+  }
+  if (cmd == "click") {
+    if (w.size() != 2) return usage("click PATH");
+    GameObject* obj = FindAny(world_, w[1]);
+    if (!obj) return fail("a UI object at " + w[1], "none");
+    std::string why;
+    if (!UiEvents::ClickObject(*obj, why)) return fail(w[1] + " to be clickable", why);
+    world_.input().pointerPressed = true;  // a tap on a button is a tap too
+    StepFrame();
+    return std::nullopt;
+  }
+  if (cmd == "call") {
+    if (w.size() < 2) return usage("call CLASS.METHOD [ARG]");
+    const size_t dot = w[1].find('.');
+    if (dot == std::string::npos) return Failure{2, "\"" + w[1] + "\" is not CLASS.METHOD"};
+    const std::string cls = w[1].substr(0, dot), name = w[1].substr(dot + 1);
+    const ComponentType* type = TypeRegistry::Get().Find(cls);
+    if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
+    const MethodInfo* method = type->FindMethod(name);
+    if (!method) return Failure{2, cls + " has no bound method \"" + name + "\""};
+    Component* instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
+    if (!instance) return fail("an instance of " + cls, "none");
+    Json arg;
+    const std::string raw = Join(w, 2);
+    switch (method->arg) {
+      case ArgKind::None:
+        if (w.size() > 2) return Failure{2, cls + "." + name + " takes no argument"};
+        break;
+      case ArgKind::Int: {
+        int64_t v;
+        if (!ParseInt(raw, v)) return Failure{2, cls + "." + name + " takes an int, not \"" + raw + "\""};
+        arg = v;
+        break;
+      }
+      case ArgKind::Float: {
+        double v;
+        if (!ParseDouble(raw, v)) return Failure{2, cls + "." + name + " takes a float, not \"" + raw + "\""};
+        arg = v;
+        break;
+      }
+      case ArgKind::Bool: {
+        bool v;
+        if (!ParseBool(raw, v)) return Failure{2, cls + "." + name + " takes true or false, not \"" + raw + "\""};
+        arg = v;
+        break;
+      }
+      case ArgKind::String:
+        arg = raw;
+        break;
+    }
+    if (std::string err = method->call(*instance, arg); !err.empty()) return Failure{2, err};
+    return std::nullopt;
+  }
+  if (cmd == "set") {
+    if (w.size() >= 2 && w[1] == "pos") {
+      double x, y, z;
+      if (w.size() != 6 || !ParseDouble(w[3], x) || !ParseDouble(w[4], y) || !ParseDouble(w[5], z))
+        return usage("set pos KEY X Y Z");
+      store_.SetPosition(w[2], Vector3(float(x), float(y), float(z)));
+      return std::nullopt;
+    }
+    if (w.size() >= 2 && w[1] == "field") {
+      if (w.size() < 4) return usage("set field CLASS.FIELD VALUE");
+      FieldAt at;
+      if (auto f = resolveField(w[2], at)) return f;
+      const std::string raw = Join(w, 3);
+      Json value = ScriptValue(raw);
+      std::string err = at.field->set(*at.instance, value, nullptr);
+      if (!err.empty() && !value.is_string()) err = at.field->set(*at.instance, Json(raw), nullptr).empty() ? "" : err;
+      if (!err.empty()) return Failure{2, w[2] + ": " + err};
+      return std::nullopt;
+    }
+    if (w.size() < 4) return usage("set int|float|string KEY VALUE");
+    const std::string& kind = w[1];
+    const std::string raw = Join(w, 3);
+    if (kind == "int") {
+      int64_t v;
+      if (!ParseInt(raw, v) || v < INT32_MIN || v > INT32_MAX) return usage("set int KEY INT32");
+      store_.SetInt(w[2], static_cast<int32_t>(v));
+    } else if (kind == "float") {
+      double v;
+      if (!ParseDouble(raw, v)) return usage("set float KEY NUMBER");
+      store_.SetFloat(w[2], static_cast<float>(v));
+    } else if (kind == "string") {
+      store_.SetString(w[2], raw);
+    } else {
+      return usage("set int|float|string KEY VALUE");
+    }
+    return std::nullopt;
+  }
+  if (cmd == "save") {
+    store_.Save();
+    return std::nullopt;
+  }
+  if (cmd == "deleteall") {
+    store_.DeleteAll();
+    return std::nullopt;
+  }
+  if (cmd == "expect") {
+    if (w.size() < 2) return usage("expect WHAT ...");
+    const std::string& what = w[1];
+    if (what == "int" || what == "float" || what == "string") {
+      if (w.size() < 5 || !IsOp(w[3])) return usage("expect " + what + " KEY OP VALUE");
+      const std::string& key = w[2];
+      const std::string& op = w[3];
+      const std::string raw = Join(w, 4);
+      const std::string expected = what + " " + key + " " + op + " " + raw;
+      if (what == "int") {
+        int64_t v;
+        if (!ParseInt(raw, v)) return usage("expect int KEY OP INT");
+        const int32_t found = store_.GetInt(key);
+        if (!Compare<int64_t>(found, op, v)) return fail(expected, std::to_string(found));
+      } else if (what == "float") {
+        double v;
+        if (!ParseDouble(raw, v)) return usage("expect float KEY OP NUMBER");
+        const float found = store_.GetFloat(key);
+        if (!CompareFloat(found, op, v)) return fail(expected, Json(found).dump());
+      } else {
+        const std::string found = store_.GetString(key);
+        if (!Compare(found, op, raw)) return fail(expected, "\"" + found + "\"");
+      }
+      return std::nullopt;
+    }
+    if (what == "pos") {
+      double x, y, z;
+      if (w.size() != 7 || w[3] != "==" || !ParseDouble(w[4], x) || !ParseDouble(w[5], y) || !ParseDouble(w[6], z))
+        return usage("expect pos KEY == X Y Z");
+      const Vector3 p = store_.GetPosition(w[2]);
+      if (!CompareFloat(p.x, "==", x) || !CompareFloat(p.y, "==", y) || !CompareFloat(p.z, "==", z))
+        return fail("pos " + w[2] + " == " + Join(w, 4), Json::array({p.x, p.y, p.z}).dump());
+      return std::nullopt;
+    }
+    if (what == "has") {
+      bool v;
+      if (w.size() != 4 || !ParseBool(w[3], v)) return usage("expect has KEY true|false");
+      const bool found = store_.HasKey(w[2]);
+      if (found != v) return fail("has " + w[2] + " " + w[3], found ? "true" : "false");
+      return std::nullopt;
+    }
+    if (what == "field") {
+      if (w.size() < 5 || !IsOp(w[3])) return usage("expect field CLASS.FIELD OP VALUE");
+      FieldAt at;
+      if (auto f = resolveField(w[2], at)) return f;
+      const Json found = ReadableFieldValue(at.field->get(*at.instance));
+      const std::string& op = w[3];
+      const std::string raw = Join(w, 4);
+      Json expected = ScriptValue(raw);
+      bool ok;
+      if (found.is_number() && expected.is_number()) {
+        ok = CompareFloat(found.get<double>(), op, expected.get<double>());
+      } else if (found.is_string()) {
+        const std::string e = expected.is_string() ? expected.get<std::string>() : raw;
+        ok = Compare(found.get<std::string>(), op, e);
+      } else if (op == "==" || op == "!=") {
+        ok = JsonNear(found, expected) == (op == "==");
+      } else {
+        return Failure{2, w[2] + " holds " + Show(found) + ", which has no order"};
+      }
+      if (!ok) return fail("field " + w[2] + " " + op + " " + raw, Show(found));
+      return std::nullopt;
+    }
+    if (what == "text") {
+      if (w.size() != 5 || w[3] != "==") return usage("expect text PATH == \"TEXT\"");
+      GameObject* obj = FindAny(world_, w[2]);
+      if (!obj) return fail("a text label at " + w[2], "no object there");
+      Component* label = obj->GetComponent("Text");
+      const FieldInfo* field = label ? label->type().FindField("text") : nullptr;
+      if (!field) return fail("a text label at " + w[2], "an object without a Text");
+      const std::string found = field->get(*label).get<std::string>();
+      if (found != w[4]) return fail("text " + w[2] + " == \"" + w[4] + "\"", "\"" + found + "\"");
+      return std::nullopt;
+    }
+    if (what == "active") {
+      bool v;
+      if (w.size() != 4 || !ParseBool(w[3], v)) return usage("expect active PATH true|false");
+      GameObject* obj = FindAny(world_, w[2]);
+      if (!obj) return fail("an object at " + w[2], "none");
+      const bool found = obj->activeInHierarchy();
+      if (found != v) return fail("active " + w[2] + " " + w[3], found ? "true" : "false");
+      return std::nullopt;
+    }
+    if (what == "count") {
+      int64_t n;
+      if (w.size() != 5 || !IsOp(w[3]) || !ParseInt(w[4], n)) return usage("expect count TAG OP N");
+      const auto found = static_cast<int64_t>(world_.FindGameObjectsWithTag(w[2]).size());
+      if (!Compare(found, w[3], n)) return fail("count " + w[2] + " " + w[3] + " " + w[4], std::to_string(found));
+      return std::nullopt;
+    }
+    return Failure{2, "unknown expectation \"" + what + "\""};
+  }
+  if (cmd == "dump") {
+    if (w.size() == 2 && w[1] == "store") {
+      out_ << store_.Dump().dump(2) << "\n";
+      return std::nullopt;
+    }
+    if (w.size() == 3 && w[1] == "field") {
+      FieldAt at;
+      if (auto f = resolveField(w[2], at)) return f;
+      out_ << ReadableFieldValue(at.field->get(*at.instance)).dump(2) << "\n";
+      return std::nullopt;
+    }
+    if (w.size() == 3 && w[1] == "object") {
+      GameObject* obj = FindAny(world_, w[2]);
+      if (!obj) return fail("an object at " + w[2], "none");
+      out_ << DumpObject(*obj).dump(2) << "\n";
+      return std::nullopt;
+    }
+    return usage("dump store | dump field CLASS.FIELD | dump object PATH");
+  }
+  if (auto it = extra_.find(cmd); it != extra_.end()) {
+    std::string err = it->second(Words(w.begin() + 1, w.end()));
+    if (!err.empty()) return Failure{err.starts_with("expected") ? 1 : 2, err};
+    return std::nullopt;
+  }
+  return Failure{2, "unknown command \"" + cmd + "\""};
+}
+
+}  // namespace tp

@@ -1,0 +1,136 @@
+// The real binary, end to end: command line, exit codes, messages, and the
+// store across processes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string output;  // stdout and stderr together
+};
+
+Result RunGame(const std::string& args) {
+  const std::string command = std::string(TP_GAME_BINARY) + " " + args + " 2>&1";
+  Result r{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tumblepaw-app-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Script(const std::string& name, const std::string& text) {
+    const fs::path file = dir_ / name;
+    std::ofstream(file) << text;
+    return file.string();
+  }
+  Result Scenario(const std::string& text, const std::string& data = "data") {
+    return RunGame("--headless --data-dir " + (dir_ / data).string() + " --scenario " + Script("s.scn", text));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AppTest, HelpAndVersionExitZero) {
+  Result help = RunGame("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
+  EXPECT_NE(help.output.find("--assets"), std::string::npos);
+  Result version = RunGame("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.output.find("tumblepaw "), std::string::npos);
+}
+
+TEST_F(AppTest, BadUsageExitsTwoWithAClearMessage) {
+  struct Case {
+    std::string args, needle;
+  } cases[] = {
+      {"--no-such-option", "--no-such-option"},
+      {"--headless --seed banana", "--seed"},
+      {"--headless --scenario /no/such/file.scn", "/no/such/file.scn"},
+      {"", "--headless"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunGame(c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.needle), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST_F(AppTest, HeadlessRunPlaysTheStartSceneAndExits) {
+  Result r = RunGame("--headless --frames 30 --data-dir " + (dir_ / "data").string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("ran 30 frames of \"LevelGame\""), std::string::npos) << r.output;
+}
+
+TEST_F(AppTest, ScenarioExitCodesAndMessages) {
+  struct Case {
+    std::string script;
+    int status;
+    std::string needle;
+  } cases[] = {
+      {"set int A 2\nexpect int A == 2\n", 0, ""},
+      {"# comment\n\nset int A 2\nexpect int A > 5\n", 1, "line 4: expected int A > 5, found 2"},
+      {"expect string S == \"x y\"\n", 1, "line 1: expected string S == x y, found \"\""},
+      {"frames two\n", 2, "line 1: usage: frames N"},
+      {"fly away\n", 2, "line 1: unknown command \"fly\""},
+      {"call Nobody.Jump\n", 2, "no component class is named \"Nobody\""},
+      {"call LevelLoader.Fly\n", 2, "LevelLoader has no bound method \"Fly\""},
+      {"expect field LevelLoader.levelData == null\n", 1, "expected an instance of LevelLoader, found none"},
+      {"scene NoSuchScene\n", 2, "scene \"NoSuchScene\" cannot be loaded"},
+      {"set string K \"open\n", 2, "line 1: a quoted text is not closed"},
+  };
+  for (const Case& c : cases) {
+    Result r = Scenario(c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.needle), std::string::npos) << c.script << "\n" << r.output;
+  }
+}
+
+TEST_F(AppTest, AnOrderlyExitSavesAndTheNextRunReadsIt) {
+  ASSERT_EQ(Scenario("set int ValueMaxLevel 7\nset pos PosFlag 1.5 -2 0\n").status, 0);
+  Result second = Scenario("expect int ValueMaxLevel == 7\nexpect pos PosFlag == 1.5 -2 0\n");
+  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db"));
+}
+
+TEST_F(AppTest, AnUnwritableDataFolderStillRunsInMemory) {
+  // A regular file where the folder should be: nothing can be created below it.
+  std::ofstream(dir_ / "blocker") << "x";
+  Result r = Scenario("set int A 1\nsave\nexpect int A == 1\n", "blocker/data");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("blocker"), std::string::npos) << r.output;
+}
+
+TEST_F(AppTest, AssetsFolderOverridesAScene) {
+  fs::create_directories(dir_ / "mod/Scenes");
+  std::ofstream(dir_ / "mod/Scenes/Tiny.json")
+      << R"({"version": 1, "objects": [{"name": "Only", "tag": "Flag"}]})";
+  Result r = RunGame("--headless --assets " + (dir_ / "mod").string() + " --data-dir " + (dir_ / "data").string() +
+                 " --scenario " + Script("s.scn", "scene Tiny\nexpect count Flag == 1\nexpect active Only true\n"));
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace

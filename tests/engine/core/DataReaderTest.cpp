@@ -1,0 +1,225 @@
+// Templates and scenes from JSON: what a good file builds, and what a bad one
+// says (one line: file, where, why) while building nothing.
+#include <filesystem>
+
+#include "engine/Assets.h"
+#include "engine/core/WorldFixture.h"
+#include "platform/Resources.h"
+
+namespace tp::coretest {
+namespace {
+
+class DataFiles : public WorldFixture {};
+
+const std::filesystem::path kFixtures = std::filesystem::path(TP_TEST_FIXTURES) / "core";
+
+std::string FixtureText(const char* name) {
+  auto text = Assets::ReadFile(kFixtures / name);
+  EXPECT_TRUE(text) << "missing fixture " << name;
+  return text.value_or("");
+}
+
+TEST_F(DataFiles, TemplateReadsIntoACheckedDefinition) {
+  std::string error;
+  const std::optional<ObjectDef> def = ReadTemplate(FixtureText("linked_tile.json"), "linked_tile.json", error);
+  ASSERT_TRUE(def) << error;
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(def->name, "Tile");
+  EXPECT_EQ(def->tag, "Level");
+  EXPECT_EQ(def->layer, 4);  // "Water"
+  EXPECT_TRUE(def->active);
+  EXPECT_EQ(def->position, Vector3(1, 2, 0));
+  EXPECT_FLOAT_EQ(def->rotation, 90);
+  EXPECT_EQ(def->scale, Vector3(2, 2, 1));  // a 2D scale leaves depth alone
+  ASSERT_EQ(def->components.size(), 2u);
+  EXPECT_EQ(def->components[0].type, &TypeOf<CoreLinker>());
+  EXPECT_EQ(def->components[1].type, &TypeOf<CoreRecorder>());
+  EXPECT_FALSE(def->components[1].enabled);
+  ASSERT_EQ(def->children.size(), 1u);
+  EXPECT_EQ(def->children[0].name, "Arrow");
+  ASSERT_EQ(def->children[0].children.size(), 1u);
+  EXPECT_FALSE(def->children[0].children[0].active);
+  EXPECT_EQ(def->CountObjects(), 3u);
+}
+
+TEST_F(DataFiles, TemplateReferencesResolveInsideEachCopyBeforeAwake) {
+  std::string error;
+  const std::optional<ObjectDef> def = ReadTemplate(FixtureText("linked_tile.json"), "linked_tile.json", error);
+  ASSERT_TRUE(def) << error;
+  GameObject* first = world.Instantiate(*def, Vector3(0, 0), std::nullopt, nullptr);
+  GameObject* second = world.Instantiate(*def, Vector3(10, 0), std::nullopt, nullptr);
+  ASSERT_TRUE(first && second);
+  for (GameObject* copy : {first, second}) {
+    SCOPED_TRACE(PathOf(*copy) + " at x=" + std::to_string(copy->transform().position().x));
+    const CoreLinker* linker = copy->GetComponent<CoreLinker>();
+    ASSERT_NE(linker, nullptr);
+    Transform* arrow = copy->transform().Find("Arrow");
+    Transform* tip = copy->transform().Find("Arrow/Tip");
+    ASSERT_TRUE(arrow && tip);
+    EXPECT_EQ(linker->target.get(), &tip->gameObject());  // an inactive child is still a target
+    EXPECT_EQ(linker->peer.get(), arrow->gameObject().GetComponent<CoreRecorder>());
+    ASSERT_EQ(linker->many.size(), 3u);
+    EXPECT_EQ(linker->many[0].get(), copy);
+    EXPECT_EQ(linker->many[1].get(), &arrow->gameObject());
+    EXPECT_FALSE(linker->many[2]);
+    EXPECT_FLOAT_EQ(linker->speed, 2.5f);
+    EXPECT_EQ(linker->count, 3);
+    EXPECT_EQ(linker->title, "arrow tile");
+    EXPECT_EQ(linker->targetSeenInAwake, "Tip");
+    EXPECT_EQ(copy->layer(), 4);
+    EXPECT_EQ(copy->transform().lossyScale(), Vector3(2, 2, 1));
+    // Arrow sits one unit up the copy's turned, doubled axes.
+    EXPECT_NEAR(arrow->position().x, copy->transform().position().x - 2, 1e-4);
+    EXPECT_NEAR(arrow->position().y, 0, 1e-4);
+  }
+  EXPECT_EQ(log.Count("ArrowRec.Awake"), 2);
+  EXPECT_EQ(log.Count("Tile.Awake"), 2);  // the disabled recorder is awoken too
+  EXPECT_EQ(log.Count("Tile.OnEnable"), 0);
+}
+
+TEST_F(DataFiles, SceneReferencesMayNameObjectsLaterInTheFile) {
+  std::string error;
+  const std::optional<SceneDef> scene = ReadScene(FixtureText("board_scene.json"), "board_scene.json", error);
+  ASSERT_TRUE(scene) << error;
+  EXPECT_EQ(scene->name, "Board");
+  ASSERT_EQ(scene->objects.size(), 3u);
+  world.BuildScene(*scene);
+  GameObject* player = Find("Player");
+  ASSERT_NE(player, nullptr);
+  const CoreLinker* linker = player->GetComponent<CoreLinker>();
+  ASSERT_NE(linker, nullptr);
+  EXPECT_EQ(linker->target.get(), Find("Track/Tiles/Last"));
+  EXPECT_EQ(linker->outside.get(), FindWithTag("MainCamera"));
+  EXPECT_EQ(linker->peer.get(), Find("Camera")->GetComponent<CoreRecorder>());
+  EXPECT_EQ(linker->targetSeenInAwake, "Last");
+}
+
+struct BadFile {
+  const char* what;
+  bool scene;
+  const char* text;
+  const char* message;
+};
+
+// A template whose parts the cases below break one at a time.
+#define TILE(components, children) \
+  R"({"version": 1, "object": {"name": "Tile", "components": [)" components R"(], "children": [)" children R"(]}})"
+
+const BadFile kBadFiles[] = {
+    {"not JSON", false, "{\"version\": 1,\n  \"object\": {\"name\": \"Tile\",}\n}",
+     "bad.json:2:29: not JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
+    {"empty", false, "", "bad.json:1:1: not JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+    {"top is not an object", false, "[1]", "bad.json: /: expected a JSON object at the top, found an array of 1"},
+    {"no version", false, R"({"object": {"name": "Tile"}})", "bad.json: /version: missing \"version\""},
+    {"wrong version", false, R"({"version": 2, "object": {"name": "Tile"}})",
+     "bad.json: /version: version 2 is not supported (this build reads version 1)"},
+    {"version as text", false, R"({"version": "1", "object": {"name": "Tile"}})",
+     "bad.json: /version: version \"1\" is not supported (this build reads version 1)"},
+    {"version too large for an int", false, R"({"version": 4294967297, "object": {"name": "Tile"}})",
+     "bad.json: /version: version 4294967297 is not supported (this build reads version 1)"},
+    {"no object", false, R"({"version": 1})", "bad.json: /object: a template needs an \"object\""},
+    {"unknown member at the top", false, R"({"version": 1, "objekt": {}, "object": {"name": "Tile"}})",
+     "bad.json: /objekt: unknown member \"objekt\""},
+    {"unknown member of a child", false, TILE("", R"({"name": "Arrow", "colour": "red"})"),
+     "bad.json: /object/children/0/colour: unknown member \"colour\""},
+    {"unknown member with a slash", false, R"({"version": 1, "object": {"name": "Tile", "a/b": 1}})",
+     "bad.json: /object/a~1b: unknown member \"a/b\""},
+    {"no name", false, R"({"version": 1, "object": {"tag": "Level"}})",
+     "bad.json: /object/name: an object needs a \"name\" string"},
+    {"unknown component kind", false, TILE(R"({"type": "Nope"})", ""),
+     "bad.json: /object/components/0/type: no component kind is named \"Nope\""},
+    {"component without a kind", false, TILE(R"({"speed": 1})", ""),
+     "bad.json: /object/components/0: a component needs a \"type\" string"},
+    {"unknown field", false, TILE(R"({"type": "CoreLinker", "sped": 1})", ""),
+     "bad.json: /object/components/0/sped: CoreLinker has no field \"sped\""},
+    {"text for a number", false, TILE(R"({"type": "CoreLinker", "speed": "fast"})", ""),
+     "bad.json: /object/components/0/speed: expected a number, found the string \"fast\""},
+    {"fraction for an int", false, TILE(R"({"type": "CoreLinker", "count": 2.5})", ""),
+     "bad.json: /object/components/0/count: expected an integer, found the number 2.5"},
+    {"int too large", false, TILE(R"({"type": "CoreLinker", "count": 18446744073709551615})", ""),
+     "bad.json: /object/components/0/count: the number 18446744073709551615 does not fit a 32-bit int"},
+    {"enabled not a bool", false, TILE(R"({"type": "CoreLinker", "enabled": "yes"})", ""),
+     "bad.json: /object/components/0/enabled: expected true or false, found the string \"yes\""},
+    {"deep field", false,
+     TILE("", R"({"name": "Arrow", "children": [{"name": "Tip", "components": [
+                  {"type": "CoreRecorder"}, {"type": "CoreLinker", "title": 5}]}]})"),
+     "bad.json: /object/children/0/children/0/components/1/title: expected a string, found the number 5"},
+    {"reference to nothing", false, TILE(R"({"type": "CoreLinker", "target": "Tile/Nope"})", R"({"name": "Arrow"})"),
+     "bad.json: /object/components/0/target: no object at the path \"Tile/Nope\" in this file"},
+    {"reference from another root", false,
+     TILE(R"({"type": "CoreLinker", "target": "Other/Arrow"})", R"({"name": "Arrow"})"),
+     "bad.json: /object/components/0/target: no object at the path \"Other/Arrow\" in this file"},
+    {"reference of the wrong shape", false, TILE(R"({"type": "CoreLinker", "target": 5})", ""),
+     "bad.json: /object/components/0/target: expected an object path or null, found the number 5"},
+    {"bad path in a list", false, TILE(R"({"type": "CoreLinker", "many": ["Tile", "Tile/Gone"]})", ""),
+     "bad.json: /object/components/0/many: no object at the path \"Tile/Gone\" in this file"},
+    {"component reference to an object without that kind", false,
+     TILE(R"({"type": "CoreLinker", "peer": "Tile/Arrow"})", R"({"name": "Arrow"})"),
+     "bad.json: /object/components/0/peer: the object at \"Tile/Arrow\" has no CoreRecorder"},
+    {"unknown layer name", false, R"({"version": 1, "object": {"name": "Tile", "layer": "Nowhere"}})",
+     "bad.json: /object/layer: no layer is named \"Nowhere\""},
+    {"layer out of range", false, R"({"version": 1, "object": {"name": "Tile", "layer": 40}})",
+     "bad.json: /object/layer: expected a layer name or 0..31, found the number 40"},
+    {"layer too large for an int", false, R"({"version": 1, "object": {"name": "Tile", "layer": 4294967296}})",
+     "bad.json: /object/layer: expected a layer name or 0..31, found the number 4294967296"},
+    {"position with text", false, R"({"version": 1, "object": {"name": "Tile", "position": ["a", 1]}})",
+     "bad.json: /object/position: expected an array of 2 or 3 numbers, element 0 is the string \"a\""},
+    {"rotation as text", false, R"({"version": 1, "object": {"name": "Tile", "rotation": "90"}})",
+     "bad.json: /object/rotation: expected degrees as a number, found the string \"90\""},
+    {"scene without objects", true, R"({"version": 1, "name": "S"})",
+     "bad.json: /objects: a scene needs an \"objects\" array"},
+    {"scene object not an object", true, R"({"version": 1, "objects": [{"name": "A"}, 3]})",
+     "bad.json: /objects/1: expected an object, found the number 3"},
+    {"scene name not text", true, R"({"version": 1, "name": 5, "objects": []})",
+     "bad.json: /name: expected a string, found the number 5"},
+    {"unknown member of a scene", true, R"({"version": 1, "objects": [], "object": {}})",
+     "bad.json: /object: unknown member \"object\""},
+    {"scene reference to nothing", true,
+     R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "CoreLinker", "target": "B/Missing"}]},
+                                   {"name": "B"}]})",
+     "bad.json: /objects/0/components/0/target: no object at the path \"B/Missing\" in this file"},
+};
+#undef TILE
+
+TEST_F(DataFiles, ABadFileGivesOneLineSayingWhereAndWhy) {
+  for (const BadFile& bad : kBadFiles) {
+    SCOPED_TRACE(bad.what);
+    std::string error;
+    bool read = false;
+    if (bad.scene)
+      read = ReadScene(bad.text, "bad.json", error).has_value();
+    else
+      read = ReadTemplate(bad.text, "bad.json", error).has_value();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, bad.message);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST_F(DataFiles, ABadTemplateResourceBuildsNothingAndSaysSoOnce) {
+  Assets::SetOverrideRoot(kFixtures / "assets");
+  Assets::ClearCaches();
+  LogCapture capture;
+  const size_t before = world.ObjectCount();
+  const TemplateRef broken{"BrokenTile"};
+  EXPECT_EQ(Instantiate(broken, Vector3(0, 0)), nullptr);
+  EXPECT_EQ(Instantiate(broken, Vector3(0, 0)), nullptr);
+  EXPECT_EQ(world.ObjectCount(), before);
+  EXPECT_TRUE(log.lines().empty());  // no Awake of anything half-built
+  const std::vector<std::string> errors = capture.Errors();
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(capture.Lines());
+  EXPECT_NE(errors[0].find("BrokenTile.json: /object/children/0/components/0/target: no object at the path "
+                           "\"BrokenTile/Missing\" in this file"),
+            std::string::npos)
+      << errors[0];
+
+  // A good neighbour in the same folder still builds.
+  GameObject* good = Instantiate(TemplateRef{"GoodTile"}, Vector3(0, 0));
+  ASSERT_NE(good, nullptr);
+  EXPECT_EQ(good->transform().Find("Arrow")->gameObject().GetComponent<CoreLinker>()->target.get(), good);
+  Assets::SetOverrideRoot(std::nullopt);
+  Assets::ClearCaches();
+}
+
+}  // namespace
+}  // namespace tp::coretest
