@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 
@@ -34,13 +36,22 @@ struct Options {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
+// Ctrl-C and SIGTERM end the run between frames, so that the exit is orderly
+// and the store is saved.
+std::atomic<bool> g_stopRequested{false};
+extern "C" void RequestStop(int) { g_stopRequested = true; }
+
 int RunHeadless(World& world, const Options& options) {
   if (!world.LoadSceneNow(options.scene)) {
     std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
     return 2;
   }
-  for (int i = 0; i < options.frames; ++i) world.Step(kFrameSeconds);
-  std::cout << "tumblepaw: ran " << options.frames << " frames of \"" << world.sceneName() << "\" ("
+  int frames = 0;
+  while (frames < options.frames && !g_stopRequested) {
+    world.Step(kFrameSeconds);
+    ++frames;
+  }
+  std::cout << "tumblepaw: ran " << frames << " frames of \"" << world.sceneName() << "\" ("
             << world.time() << " s of game time), " << world.ObjectCount() << " objects in the scene\n";
   return 0;
 }
@@ -80,6 +91,8 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
 
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
   RegisterAllComponents();
   if (!options.assetsDir.empty()) Assets::SetOverrideRoot(std::filesystem::path(options.assetsDir));
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);

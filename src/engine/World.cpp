@@ -468,7 +468,8 @@ void World::RunFixedSteps() {
     }
     inFixedStep_ = true;
     ForEachLive(fixedList_, [](Component& c) { c.FixedUpdate(); });
-    for (EngineSystem* s : systemOrder_) s->FixedStep(kFixedStep);
+    // By index: a system's step runs game code (trigger handlers) that may add a system.
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(kFixedStep);
     inFixedStep_ = false;
     fixedTime_ += kFixedStep;
   }
@@ -489,7 +490,7 @@ void World::RunStartsAndUpdates() {
 }
 
 void World::RunLateUpdates() {
-  for (EngineSystem* s : systemOrder_) s->LateStep(deltaTime_);
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->LateStep(deltaTime_);
   ForEachLive(lateList_, [](Component& c) { c.LateUpdate(); });
 }
 

@@ -22,15 +22,22 @@
 // Trigger messages
 //   A pair of touching colliders in which at least one is a trigger and at
 //   least one belongs to a Rigidbody2D gets OnTriggerEnter2D(other) when the
-//   overlap starts and OnTriggerExit2D(other) when it ends. Every component of
+//   overlap starts and OnTriggerExit2D(other) when it ends, after the step
+//   that saw it, in the order Box2D reported the pairs. Every component of
 //   both objects is called (enabled or not), each with the other's collider;
-//   a collider on a child of a body also messages the body's object. An exit
-//   is sent at once, from OnDisable, when either collider leaves the
-//   simulation while the pair is entered. Enter and exit alternate strictly
-//   per pair. Whether a pair is a trigger pair is looked at on every step:
-//   a pair that stops being one (SetIsTrigger(false), layer matrix does not
-//   matter for triggers) gets its exit after the next step. A scene teardown
-//   sends no exits.
+//   a collider on a child of a body also messages the body's object. The
+//   layer collision matrix does not filter trigger pairs.
+//   - Enter and exit alternate strictly per pair, and one message reaches
+//     every component before the next message starts (a message caused by a
+//     handler waits for the current one to finish).
+//   - An exit is sent at once, from the collider's OnDisable, when either
+//     collider of an entered pair leaves the simulation; both sides are
+//     still alive then. Destroyed objects get nothing.
+//   - Whether a pair is a trigger pair is looked at on every step: an entered
+//     pair that stops being one (SetIsTrigger(false), its body disabled)
+//     gets its exit after the next step; one that becomes one gets its enter
+//     after the next step.
+//   - A scene teardown (World::Clear) sends no exits.
 //
 // Solid pairs get no trigger messages; they push each other apart unless the
 // layer collision matrix ignores their layers or either body is kinematic.

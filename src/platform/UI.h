@@ -118,8 +118,17 @@ class Image : public Component {
 // ---- Text -------------------------------------------------------------------
 
 // Where a label's text sits in its rectangle. In data: the name ("MiddleCenter").
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 std::string_view TextAnchorName(TextAnchor anchor);
 std::optional<TextAnchor> TextAnchorFromName(std::string_view name);
@@ -271,9 +280,9 @@ class ScrollRect : public Component, public IDragHandlers {
 
  private:
   bool dragging_ = false;
-  Vector2 pointerStart_;       // screen pixels
-  Vector2 contentStart_;       // content anchoredPosition at the drag's start
-  Vector2 previousPosition_;   // content anchoredPosition at the last LateUpdate
+  Vector2 pointerStart_;      // screen pixels
+  Vector2 contentStart_;      // content anchoredPosition at the drag's start
+  Vector2 previousPosition_;  // content anchoredPosition at the last LateUpdate
   bool hasPrevious_ = false;
 };
 
@@ -298,10 +307,11 @@ struct UiEvents {
   static void PointerMove(Vector2 screenPosition);
   static void PointerUp(Vector2 screenPosition);
 
-  // Clicks the Button on `obj` as the scenario runner's "click" does, without
-  // hit testing. False, with the reason in `why`, when the object is not
-  // active, has no Button, its Button is disabled or not interactable. It does
-  // not count as a pointer press; the caller decides that.
+  // Clicks the Button on `obj` as the scenario runner's "click" does. False,
+  // with the reason in `why`, when the object is not active, has no Button,
+  // its Button is disabled or not interactable, or (on an enabled canvas)
+  // another element lies over the button's centre, where a tap would land.
+  // It does not count as a pointer press; the caller decides that.
   static bool ClickObject(GameObject& obj, std::string& why);
 };
 

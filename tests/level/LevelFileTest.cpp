@@ -14,6 +14,8 @@ struct ReadCase {
   const char* errorContains;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
+
 class LevelFileRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(LevelFileRead, ReadsOrRejectsWithAReason) {

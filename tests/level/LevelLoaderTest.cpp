@@ -97,6 +97,8 @@ struct FailureCase {
   const char* logNeedle;  // the one line that says why
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
 class LevelLoaderFailure : public LevelLoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(LevelLoaderFailure, LogsOneLineAndNeverRespawnsThePreviousLevel) {

@@ -9,8 +9,7 @@ CurveValue AnimationCurve::SampleBlended(float time) const {
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
   // First key after `time`; the one before it is at or before `time`.
-  auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   const Keyframe& b = *next;
   const Keyframe& a = *(next - 1);
   const float span = b.time - a.time;
@@ -22,8 +21,7 @@ CurveValue AnimationCurve::SampleBlended(float time) const {
 }
 
 const Keyframe& AnimationCurve::SampleStepped(float time) const {
-  auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   return next == keys.begin() ? keys.front() : *(next - 1);
 }
 

@@ -22,9 +22,9 @@ constexpr bool IsBlended(CurveProperty p) { return p != CurveProperty::Sprite &&
 using CurveValue = std::array<float, 4>;
 
 struct Keyframe {
-  float time = 0;       // seconds from the start of the clip
-  CurveValue value{};   // the blended kinds and active
-  std::string sprite;   // sprite keys ("" = no sprite)
+  float time = 0;      // seconds from the start of the clip
+  CurveValue value{};  // the blended kinds and active
+  std::string sprite;  // sprite keys ("" = no sprite)
 };
 
 struct AnimationCurve {

@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -22,6 +23,13 @@ constexpr PropertyName kProperties[] = {
     {"position", CurveProperty::Position}, {"rotation", CurveProperty::Rotation}, {"scale", CurveProperty::Scale},
     {"color", CurveProperty::Color},       {"sprite", CurveProperty::Sprite},     {"active", CurveProperty::Active},
 };
+
+// A number as a person writes it: 1 rather than 1.0.
+std::string Number(float v) {
+  std::string s = Json(v).dump();
+  if (s.ends_with(".0")) s.resize(s.size() - 2);
+  return s;
+}
 
 // First error wins; reading stops there.
 class Reader {
@@ -106,6 +114,7 @@ class Reader {
   bool Number(const Json& j, const std::string& at, float& out, float min, bool minExclusive, const char* rule) {
     if (!j.is_number()) return Fail(at, "expected a number, found " + DescribeJson(j));
     out = j.get<float>();
+    if (!std::isfinite(out)) return Fail(at, "the number " + j.dump() + " is out of range");
     if (out < min || (minExclusive && out == min)) return Fail(at, std::string(rule) + ", found " + j.dump());
     return true;
   }
@@ -140,7 +149,8 @@ class Reader {
     if (s.name == kAny) return Fail(at + "/name", "\"Any\" stands for every state and cannot name one");
     if (out.FindState(s.name) >= 0) return Fail(at + "/name", "a second state named \"" + s.name + "\"");
     if (auto t = j.find("tag"); t != j.end() && !String(*t, at + "/tag", s.tag)) return false;
-    if (auto sp = j.find("speed"); sp != j.end() && !Number(*sp, at + "/speed", s.speed, 0, false, "a speed cannot be negative"))
+    if (auto sp = j.find("speed");
+        sp != j.end() && !Number(*sp, at + "/speed", s.speed, 0, false, "a speed cannot be negative"))
       return false;
     if (auto c = j.find("clip"); c != j.end() && !Clip(*c, at + "/clip", s.clip)) return false;
     out.states.push_back(std::move(s));
@@ -185,7 +195,7 @@ class Reader {
   }
 
   static std::string PastEnd(float time, float length) {
-    return "the time " + Json(time).dump() + " is past the clip's length " + Json(length).dump();
+    return "the time " + tp::Number(time) + " is past the clip's length " + tp::Number(length);
   }
 
   bool Curve(const Json& j, const std::string& at, AnimationClip& clip) {
@@ -199,8 +209,8 @@ class Reader {
     auto known = std::find_if(std::begin(kProperties), std::end(kProperties),
                               [&](const PropertyName& p) { return p.name == name; });
     if (known == std::end(kProperties))
-      return Fail(at + "/property", "unknown property \"" + name +
-                                        "\" (expected position, rotation, scale, color, sprite or active)");
+      return Fail(at + "/property",
+                  "unknown property \"" + name + "\" (expected position, rotation, scale, color, sprite or active)");
     c.property = known->property;
     for (const AnimationCurve& other : clip.curves)
       if (other.path == c.path && other.property == c.property)
@@ -215,8 +225,8 @@ class Reader {
       Keyframe k;
       if (!Key((*keys)[i], keyAt, c.property, k)) return false;
       if (!c.keys.empty() && k.time < c.keys.back().time)
-        return Fail(keyAt + "/time", "keys must be in time order: " + Json(k.time).dump() + " comes after " +
-                                         Json(c.keys.back().time).dump());
+        return Fail(keyAt + "/time", "keys must be in time order: " + tp::Number(k.time) + " comes after " +
+                                         tp::Number(c.keys.back().time));
       c.keys.push_back(std::move(k));
     }
     clip.curves.push_back(std::move(c));
@@ -265,7 +275,10 @@ class Reader {
         break;
       }
     }
-    return err.empty() || Fail(vAt, err);
+    if (!err.empty()) return Fail(vAt, err);
+    for (float x : out.value)
+      if (!std::isfinite(x)) return Fail(vAt, v->dump() + " is out of range");
+    return true;
   }
 
   bool Event(const Json& j, const std::string& at, AnimationClip& clip) {
@@ -329,8 +342,7 @@ class Reader {
       }
     }
     // Without either it would fire every frame, forever.
-    if (t.conditions.empty() && !t.hasExitTime)
-      return Fail(at, "a transition needs a condition or an exit time");
+    if (t.conditions.empty() && !t.hasExitTime) return Fail(at, "a transition needs a condition or an exit time");
     c.transitions.push_back(std::move(t));
     return true;
   }

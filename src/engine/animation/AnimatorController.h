@@ -45,8 +45,8 @@ struct AnimatorTransition {
   int to = 0;            // state index
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;  // normalized time of the source state
-  float duration = 0;  // crossfade, seconds
+  float exitTime = 1;                // normalized time of the source state
+  float duration = 0;                // crossfade, seconds
   bool canTransitionToSelf = false;  // for kAnyState
 };
 

@@ -14,12 +14,18 @@ namespace {
 
 std::string_view PropertyName(CurveProperty p) {
   switch (p) {
-    case CurveProperty::Position: return "position";
-    case CurveProperty::Rotation: return "rotation";
-    case CurveProperty::Scale: return "scale";
-    case CurveProperty::Color: return "color";
-    case CurveProperty::Sprite: return "sprite";
-    case CurveProperty::Active: return "active";
+    case CurveProperty::Position:
+      return "position";
+    case CurveProperty::Rotation:
+      return "rotation";
+    case CurveProperty::Scale:
+      return "scale";
+    case CurveProperty::Color:
+      return "color";
+    case CurveProperty::Sprite:
+      return "sprite";
+    case CurveProperty::Active:
+      return "active";
   }
   return "?";
 }
@@ -70,11 +76,16 @@ CurveValue Blend(CurveProperty property, CurveValue from, const CurveValue& to, 
 
 Json DefaultArgument(ArgKind kind) {
   switch (kind) {
-    case ArgKind::Int: return 0;
-    case ArgKind::Float: return 0.0;
-    case ArgKind::String: return "";
-    case ArgKind::Bool: return false;
-    case ArgKind::None: break;
+    case ArgKind::Int:
+      return 0;
+    case ArgKind::Float:
+      return 0.0;
+    case ArgKind::String:
+      return "";
+    case ArgKind::Bool:
+      return false;
+    case ArgKind::None:
+      break;
   }
   return Json();
 }
@@ -196,11 +207,12 @@ bool AnimatorPlayback::ApplyPose(Animator& owner) {
       }
       continue;
     }
+    SpriteRenderer* renderer = nullptr;
     if (curve.property == CurveProperty::Sprite || curve.property == CurveProperty::Color) {
-      auto* renderer = target->GetComponent<SpriteRenderer>();
+      renderer = target->GetComponent<SpriteRenderer>();
       if (!renderer) {
-        owner.WarnOnce("renderer:" + curve.path, "animator on \"" + owner.gameObject().name + "\": \"" +
-                                                     target->name + "\" has no SpriteRenderer for the " +
+        owner.WarnOnce("renderer:" + curve.path, "animator on \"" + owner.gameObject().name + "\": \"" + target->name +
+                                                     "\" has no SpriteRenderer for the " +
                                                      std::string(PropertyName(curve.property)) + " curve of \"" +
                                                      state(current_).name + "\"");
         continue;
@@ -214,8 +226,8 @@ bool AnimatorPlayback::ApplyPose(Animator& owner) {
     CurveValue v = curve.SampleBlended(time);
     if (fade_.active && w < 1) {
       const int from = fade_.sourceCurve[i];
-      const CurveValue start = from >= 0 ? fromClip->curves[static_cast<size_t>(from)].SampleBlended(fromTime)
-                                         : fade_.startValue[i];
+      const CurveValue start =
+          from >= 0 ? fromClip->curves[static_cast<size_t>(from)].SampleBlended(fromTime) : fade_.startValue[i];
       v = Blend(curve.property, start, v, w);
     }
     switch (curve.property) {
@@ -233,7 +245,7 @@ bool AnimatorPlayback::ApplyPose(Animator& owner) {
         break;
       }
       case CurveProperty::Color:
-        target->GetComponent<SpriteRenderer>()->color = {v[0], v[1], v[2], v[3]};
+        renderer->color = {v[0], v[1], v[2], v[3]};
         break;
       case CurveProperty::Sprite:
       case CurveProperty::Active:

@@ -67,7 +67,7 @@ class AnimatorPlayback {
   int current_ = 0;
   double seconds_ = 0;  // state time: seconds of clip played, speeds applied
   bool eventsFromStart_ = true;
-  uint64_t entries_ = 0;  // bumped on every state entry, so an advance notices a jump made by an event
+  uint64_t entries_ = 0;            // bumped on every state entry, so an advance notices a jump made by an event
   std::vector<ObjectRef> targets_;  // per curve of the current state
   Fade fade_;
 };

@@ -15,7 +15,9 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   LayerCollisionMatrix::SetIgnored(layerA, layerB, ignore);
 }
 
-bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) { return LayerCollisionMatrix::Ignored(layerA, layerB); }
+bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
+  return LayerCollisionMatrix::Ignored(layerA, layerB);
+}
 
 void Physics2D::ResetLayerCollisionMatrix() { LayerCollisionMatrix::Reset(); }
 

@@ -34,17 +34,13 @@ Placement Relative(b2Vec2 framePos, float frameAngle, b2Vec2 childPos, float chi
   return {{c * d.x + s * d.y, -s * d.x + c * d.y}, childAngle - frameAngle};
 }
 
-bool SamePlacement(const Placement& a, const Placement& b) {
-  return a.position == b.position && a.angle == b.angle;
-}
+bool SamePlacement(const Placement& a, const Placement& b) { return a.position == b.position && a.angle == b.angle; }
 
 }  // namespace
 
 // ---- life -------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem(World& /*world*/) : b2world_(b2Vec2(0, kGravityY)) {
-  b2world_.SetContactListener(this);
-}
+PhysicsSystem::PhysicsSystem(World& /*world*/) : b2world_(b2Vec2(0, kGravityY)) { b2world_.SetContactListener(this); }
 
 PhysicsSystem::~PhysicsSystem() {
   // Components still linked (a world torn down without their OnDisable)
@@ -300,7 +296,8 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody2D& rigidbody) {
   record.kinematic = rigidbody.kinematic_;
   record.fixedRotation = rigidbody.fixedRotation_;
   record.body->SetGravityScale(rigidbody.kinematic_ ? 0.0f : rigidbody.gravityScale_);
-  if (record.body->IsFixedRotation() != rigidbody.fixedRotation_) record.body->SetFixedRotation(rigidbody.fixedRotation_);
+  if (record.body->IsFixedRotation() != rigidbody.fixedRotation_)
+    record.body->SetFixedRotation(rigidbody.fixedRotation_);
   record.body->SetAwake(true);
 }
 

@@ -79,13 +79,13 @@ class PhysicsSystem final : public EngineSystem, private b2ContactListener {
 
  private:
   struct BodyRecord {
-    b2Body* body = nullptr;                 // nullptr: free slot
-    Rigidbody2D* rigidbody = nullptr;       // nullptr: a static collider's own body
-    const Transform* transform = nullptr;   // the object whose pose the body takes
-    uint32_t stamp = 0;                     // transform's poseStamp when last synced
+    b2Body* body = nullptr;                // nullptr: free slot
+    Rigidbody2D* rigidbody = nullptr;      // nullptr: a static collider's own body
+    const Transform* transform = nullptr;  // the object whose pose the body takes
+    uint32_t stamp = 0;                    // transform's poseStamp when last synced
     bool kinematic = false;
     bool fixedRotation = true;
-    b2Vec2 syncedPosition{0, 0};            // the pose last pushed or written back
+    b2Vec2 syncedPosition{0, 0};  // the pose last pushed or written back
     float syncedAngle = 0;
     std::vector<int> colliders;
     int watch = -1;  // a static body's entry in staticWatch_

@@ -19,7 +19,9 @@ struct FieldCodec<PolygonCollider2D::PointsField> {
     out.value = std::move(points);
     return "";
   }
-  static Json Write(const PolygonCollider2D::PointsField& v) { return FieldCodec<std::vector<Vector2>>::Write(v.value); }
+  static Json Write(const PolygonCollider2D::PointsField& v) {
+    return FieldCodec<std::vector<Vector2>>::Write(v.value);
+  }
 };
 
 void PolygonCollider2D::Reflect(TypeBuilder<PolygonCollider2D>& t) {

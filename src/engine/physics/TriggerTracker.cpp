@@ -8,7 +8,9 @@ namespace {
 bool Before(SlotId x, SlotId y) { return x.index != y.index ? x.index < y.index : x.generation < y.generation; }
 }  // namespace
 
-TriggerTracker::PairKey TriggerTracker::MakeKey(SlotId a, SlotId b) { return Before(a, b) ? PairKey{a, b} : PairKey{b, a}; }
+TriggerTracker::PairKey TriggerTracker::MakeKey(SlotId a, SlotId b) {
+  return Before(a, b) ? PairKey{a, b} : PairKey{b, a};
+}
 
 void TriggerTracker::Touch(SlotId a, SlotId b) {
   const PairKey key = MakeKey(a, b);

@@ -71,8 +71,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  return ViewportToWorldPoint({screen.x / static_cast<float>(Screen::width()),
-                               screen.y / static_cast<float>(Screen::height()), screen.z});
+  return ViewportToWorldPoint(
+      {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()), screen.z});
 }
 
 Camera* Camera::main() {
@@ -104,8 +104,7 @@ std::string FieldCodec<std::array<float, Camera::kLayerCount>>::Read(const Json&
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return "element " + std::to_string(i) + ": expected a number, found " + DescribeJson(j[i]);
     values[i] = j[i].get<float>();
-    if (values[i] < 0)
-      return "element " + std::to_string(i) + ": a distance cannot be negative, found " + j[i].dump();
+    if (values[i] < 0) return "element " + std::to_string(i) + ": a distance cannot be negative, found " + j[i].dump();
   }
   out = values;
   return "";

@@ -28,8 +28,7 @@ std::string FieldCodec<SpriteRef>::Read(const Json& j, SpriteRef& out, BuildCont
   }
   if (!j.is_string()) return "expected a sprite name or null, found " + DescribeJson(j);
   std::string name = j.get<std::string>();
-  if (!name.empty() && LeavesSpriteFolder(name))
-    return "the sprite name \"" + name + "\" leaves the sprite folder";
+  if (!name.empty() && LeavesSpriteFolder(name)) return "the sprite name \"" + name + "\" leaves the sprite folder";
   out.name = std::move(name);
   return "";
 }

@@ -79,7 +79,8 @@ std::string ReadBinding(const Json& e, MethodBinding& out, BuildContext* ctx) {
     out.component = c->get<std::string>();
   }
   if (auto a = e.find("arg"); a != e.end()) {
-    if (a->is_object() || a->is_array()) return "\"arg\": expected an int, float, string or bool, found " + DescribeJson(*a);
+    if (a->is_object() || a->is_array())
+      return "\"arg\": expected an int, float, string or bool, found " + DescribeJson(*a);
     out.arg = *a;
   }
   auto target = e.find("target");

@@ -26,9 +26,9 @@ struct RectParams {
 // units, and how that space lies on the screen. A local point p is at
 // origin + p * scale screen pixels (component-wise).
 struct UiSpace {
-  Vector2 origin;      // screen pixels of the pivot
+  Vector2 origin;       // screen pixels of the pivot
   Vector2 scale{1, 1};  // screen pixels per local unit
-  Vector2 rectMin;     // the rectangle's lower-left corner, relative to the pivot
+  Vector2 rectMin;      // the rectangle's lower-left corner, relative to the pivot
   Vector2 rectSize;
 
   Vector2 LocalToScreen(Vector2 local) const { return {origin.x + local.x * scale.x, origin.y + local.y * scale.y}; }

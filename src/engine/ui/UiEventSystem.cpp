@@ -125,6 +125,18 @@ bool UiEventSystem::ClickObject(GameObject& obj, std::string& why) {
     why = path + " is not interactable";
     return false;
   }
+  // A player could not reach a button with something drawn over its centre
+  // (a popup, a shade); neither may a scripted click. Buttons outside any
+  // enabled canvas are not laid out, so there is nothing to check.
+  if (const Canvas* canvas = UiTree::RootCanvasOf(obj);
+      canvas && canvas->enabled() && canvas->gameObject().activeInHierarchy())
+    if (std::optional<UiSpace> space = UiTree::SpaceOf(obj)) {
+      GameObject* top = Raycast(RectLayout::ToScreen(*space).center());
+      if (top && ButtonOf(top) != &obj) {
+        why = path + " is covered by " + PathOf(*top);
+        return false;
+      }
+    }
   why.clear();
   return button->Click();
 }

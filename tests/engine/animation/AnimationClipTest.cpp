@@ -70,7 +70,11 @@ TEST(AnimationClip, EventsArePassedOncePerCrossingInTheOrderPlayed) {
       {"a long frame passes everything between", false, 0, 5, true, {"start", "half", "end"}},
       {"a held clip passes nothing more", false, 1.2, 3, false, {}},
       {"a loop passes its end and the next start", true, 0.9, 1.1, false, {"end", "start"}},
-      {"a frame several loops long passes each loop", true, 0.6, 2.6, false,
+      {"a frame several loops long passes each loop",
+       true,
+       0.6,
+       2.6,
+       false,
        {"end", "start", "half", "end", "start", "half"}},
       {"a frame of no time passes the start only on entry", true, 0, 0, true, {"start"}},
   };

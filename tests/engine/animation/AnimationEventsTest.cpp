@@ -28,7 +28,10 @@ TEST_F(AnimationEvents, FireOncePerCrossingIncludingFramesThatJumpPast) {
   const Case cases[] = {
       {"entering passes time 0, then 0.5", "Loop", {0.25, 0.25, 0.25}, {"Mark:start", "Mark:half"}},
       {"short frames call each event once", "Loop", std::vector<double>(40, 1.0 / 60), {"Mark:start", "Mark:half"}},
-      {"one frame across two loops", "Loop", {2.2}, {"Mark:start", "Mark:half", "Mark:start", "Mark:half", "Mark:start"}},
+      {"one frame across two loops",
+       "Loop",
+       {2.2},
+       {"Mark:start", "Mark:half", "Mark:start", "Mark:half", "Mark:start"}},
       {"a clip that does not loop calls each once", "Once", {0.2, 0.2}, {"Mark:once"}},
       {"a frame past the end of it", "Once", {5}, {"Mark:once", "Mark:end"}},
       {"its end, and nothing while it holds", "Once", {0.5, 0.5, 0.5, 0.5}, {"Mark:once", "Mark:end"}},
@@ -49,7 +52,7 @@ TEST_F(AnimationEvents, EveryComponentWithTheMethodIsCalledInComponentOrder) {
   o.AddComponent<AnimEventProbe>().label = "first";
   o.AddComponent<AnimEventEcho>();
   o.AddComponent<AnimEventProbe>().label = "second";
-  o.AddComponent<SpriteRenderer>();  // has no Mark: left alone
+  o.AddComponent<SpriteRenderer>();                         // has no Mark: left alone
   o.GetComponents<AnimEventProbe>()[1]->SetEnabled(false);  // called all the same
   Animate(o, "Events");
   StepSeconds(0.1);

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "engine/DataReader.h"
+#include "engine/animation/AnimatorFixture.h"
 #include "platform/Camera.h"
 #include "platform/Scene.h"
 #include "support/LogCapture.h"
-#include "engine/animation/AnimatorFixture.h"
 
 namespace tp::animtest {
 namespace {
@@ -37,9 +37,9 @@ TEST_F(AnimatorStates, FlyTriggersLeadToTaggedStatesThatReturnByThemselves) {
     const char* tag;
     int framesInState;
   } cases[] = {
-      {"Fly", 1, "Jump1", "Fly1", 30},   {"Fly2", 1, "Jump2", "Fly2", 15},  // Jump2 plays at speed 2
-      {"Fly3", 1, "Jump3", "Fly3", 48},  {"Fly4", 1, "Jump4", "Fly4", 60},
-      {"Fly", 2, "Jump1", "Fly1", 15},   {"Fly", 0.5f, "Jump1", "Fly1", 60},
+      {"Fly", 1, "Jump1", "Fly1", 30},  {"Fly2", 1, "Jump2", "Fly2", 15},  // Jump2 plays at speed 2
+      {"Fly3", 1, "Jump3", "Fly3", 48}, {"Fly4", 1, "Jump4", "Fly4", 60},
+      {"Fly", 2, "Jump1", "Fly1", 15},  {"Fly", 0.5f, "Jump1", "Fly1", 60},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.trigger) + " at speed " + std::to_string(c.speed));
@@ -353,7 +353,7 @@ TEST_F(AnimatorStates, ABrokenControllerSaysWhereOnceAndItsAnimatorsDoNothing) {
       {"BrokenTransition", "BrokenTransition.json: /transitions/0/to: no state is named \"Fly1\""},
       {"BrokenCondition",
        "BrokenCondition.json: /transitions/0/conditions/0/mode: \"Left\" is a bool: use \"if\" or \"ifNot\""},
-      {"BrokenNotJson", "BrokenNotJson.json:4:1: not JSON: "},
+      {"BrokenNotJson", "BrokenNotJson.json:3:1: not JSON: syntax error"},
       {"Missing", "animator controller \"Missing\": no such resource (looked for Resources/Animators/Missing.json)"},
   };
   for (const auto& c : cases) {

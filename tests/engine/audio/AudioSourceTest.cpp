@@ -95,8 +95,7 @@ TEST_F(AudioSourceTest, OneShotsLayerOverThePlayingClip) {
   s.PlayOneShot({"Click"});
   Seconds(1);
   s.Stop();  // long over: nothing to stop
-  EXPECT_EQ(Heard(), (Lines{"oneshot Click 0.4", "oneshot Coin 0.8", "oneshot Coin 1.0", "stop",
-                            "oneshot Click 0.8"}));
+  EXPECT_EQ(Heard(), (Lines{"oneshot Click 0.4", "oneshot Coin 0.8", "oneshot Coin 1.0", "stop", "oneshot Click 0.8"}));
 }
 
 TEST_F(AudioSourceTest, VolumeAndMuteReachAPlayingSoundWithinTheFrame) {
@@ -182,8 +181,9 @@ TEST_F(AudioSourceTest, SourcesFromDataPlayOnAwakeAndStopWhenDestroyed) {
   Seconds(1.0 / 60);
   EXPECT_EQ(Heard(), (Lines{"play Music 0.25 loop", "stop Music"}));
 
-  auto bad = ReadTemplate(R"({"version": 1, "object": {"name": "J", "components": [{"type": "AudioSource", "clip": 5}]}})",
-                          "bad.json", error);
+  auto bad =
+      ReadTemplate(R"({"version": 1, "object": {"name": "J", "components": [{"type": "AudioSource", "clip": 5}]}})",
+                   "bad.json", error);
   EXPECT_FALSE(bad);
   EXPECT_EQ(error, "bad.json: /object/components/0/clip: expected a clip name or null, found the number 5");
 }

@@ -206,7 +206,7 @@ TEST_F(DataFiles, ABadTemplateResourceBuildsNothingAndSaysSoOnce) {
   EXPECT_EQ(Instantiate(broken, Vector3(0, 0)), nullptr);
   EXPECT_EQ(world.ObjectCount(), before);
   EXPECT_TRUE(log.lines().empty());  // no Awake of anything half-built
-  const std::vector<std::string> errors = capture.Errors();
+  const std::vector<std::string> errors = capture.Matching("[error]");
   ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(capture.Lines());
   EXPECT_NE(errors[0].find("BrokenTile.json: /object/children/0/components/0/target: no object at the path "
                            "\"BrokenTile/Missing\" in this file"),

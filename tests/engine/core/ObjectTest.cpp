@@ -1,6 +1,8 @@
 // Scene objects as the game sees them: names, tags, layers, active flags,
 // transforms and the ways of finding objects.
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/WorldFixture.h"
 #include "platform/Layers.h"
@@ -149,8 +151,11 @@ TEST_F(Transforms, RotationAboutDepthAxisReadsInZeroTo360) {
     EXPECT_NEAR(root.transform().eulerZ(), c.read, kTol);
     EXPECT_GE(root.transform().eulerZ(), 0.0f);
     EXPECT_LT(root.transform().eulerZ(), 360.0f);
+    // Through a quaternion the angle may come back as 0 or a hair below 360.
     root.transform().SetRotation(Quaternion::EulerZ(c.set));
-    EXPECT_NEAR(std::fmod(root.transform().eulerZ() + 360.0f - c.read + 180.0f, 360.0f) - 180.0f, 0, 1e-3);
+    const float gap = std::fmod(std::fabs(root.transform().eulerZ() - c.read), 360.0f);
+    EXPECT_NEAR(std::min(gap, 360.0f - gap), 0, 1e-3);
+    EXPECT_LT(root.transform().eulerZ(), 360.0f);
     root.transform().SetLocalEulerZ(c.set);
     EXPECT_NEAR(root.transform().localEulerZ(), c.read, kTol);
 

@@ -321,10 +321,9 @@ TEST_F(Routines, InvokeOfAMethodThatNeedsAnArgumentSaysSo) {
   host.Invoke("Say", 0.1f);
   Step(10);
   EXPECT_TRUE(log.StartingWith("Host.Say").empty());
-  bool warned = false;
-  for (const std::string& line : capture.Lines())
-    warned |= line.starts_with("warning: ") && line.find("Say") != std::string::npos;
-  EXPECT_TRUE(warned) << ::testing::PrintToString(capture.Lines());
+  const std::vector<std::string> warnings = capture.Matching("[warning]");
+  ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(capture.Lines());
+  EXPECT_NE(warnings[0].find("Say"), std::string::npos) << warnings[0];
 }
 
 TEST_F(Routines, TimeScaleZeroHaltsSecondsWaitsFixedStepsAndInvokeButNotUpdate) {

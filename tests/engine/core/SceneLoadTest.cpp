@@ -77,7 +77,7 @@ TEST_F(CoreSceneLoad, MissingSceneIsLoggedAndTheCurrentSceneGoesOn) {
   EXPECT_TRUE(title);
   EXPECT_TRUE(log.Has("Title.Update@2"));
   EXPECT_FALSE(log.Has("Title.OnDestroy"));
-  const std::vector<std::string> errors = capture.Errors();
+  const std::vector<std::string> errors = capture.Matching("[error]");
   ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(capture.Lines());
   EXPECT_NE(errors[0].find("\"Nowhere\""), std::string::npos) << errors[0];
 }

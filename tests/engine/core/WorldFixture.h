@@ -5,13 +5,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "support/LogCapture.h"
 
 namespace tp::coretest {
 
@@ -57,34 +56,8 @@ class PlayLog {
   std::vector<std::string> lines_;
 };
 
-// Collects what the game's log says while it lives: "error: ...", "warning: ...".
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(text_)) {
-    sink_->set_pattern("%l: %v");
-    Log().sinks().push_back(sink_);
-  }
-  ~LogCapture() { std::erase(Log().sinks(), sink_); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> out;
-    std::istringstream in(text_.str());
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (const auto& l : Lines())
-      if (l.starts_with("error: ")) out.push_back(l.substr(7));
-    return out;
-  }
-
- private:
-  std::ostringstream text_;
-  std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-};
+// What the game's log said while it lived ("[error] ...", "[warning] ...").
+using test::LogCapture;
 
 // Logs its life cycle under its label (the object's name unless set). Per-frame
 // calls carry the frame number. The hooks let a test make a component act at a

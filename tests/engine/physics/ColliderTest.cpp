@@ -182,9 +182,9 @@ TEST_F(PhysicsColliderData, FieldsReadFromDataReachTheSimulation) {
   EXPECT_EQ(tile->GetComponent<PolygonCollider2D>()->points().size(), 3u);
   EXPECT_EQ(tile->GetComponent("Collider2D"), box) << "the base kind finds any collider";
 
-  EXPECT_NEAR(Physics2D::Linecast({-5, 1.9f}, {5, 1.9f}).point.x, 0, 1e-4f);         // the box
-  EXPECT_NEAR(Physics2D::Linecast({-5, 3}, {5, 3}).point.x, -0.25f, 1e-4f);           // the circle
-  EXPECT_NEAR(Physics2D::Linecast({5, -2.9f}, {-5, -2.9f}).point.x, 0.9f, 1e-4f);     // the polygon's slope
+  EXPECT_NEAR(Physics2D::Linecast({-5, 1.9f}, {5, 1.9f}).point.x, 0, 1e-4f);       // the box
+  EXPECT_NEAR(Physics2D::Linecast({-5, 3}, {5, 3}).point.x, -0.25f, 1e-4f);        // the circle
+  EXPECT_NEAR(Physics2D::Linecast({5, -2.9f}, {-5, -2.9f}).point.x, 0.9f, 1e-4f);  // the polygon's slope
 }
 
 TEST_F(PhysicsColliderData, CopiesOfALiveColliderKeepItsShape) {
@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "negative"},
         BadField{"NegativeRadius", R"({"type": "CircleCollider2D", "radius": -1})", "/object/components/0/radius",
                  "negative"},
-        BadField{"TriggerNotABool", R"({"type": "CircleCollider2D", "isTrigger": 1})",
-                 "/object/components/0/isTrigger", "true or false"},
+        BadField{"TriggerNotABool", R"({"type": "CircleCollider2D", "isTrigger": 1})", "/object/components/0/isTrigger",
+                 "true or false"},
         BadField{"BaseKindCannotBePlaced", R"({"type": "Collider2D"})", "/object/components/0/type",
                  "cannot be placed"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -259,8 +259,7 @@ TEST_F(PhysicsColliderData, ConvexOutlinesOfEitherWindingAreAccepted) {
   EXPECT_EQ(PolygonCollider2D::CheckPoints({{0, 0}, {1, 0}, {0, 1}}), "");
   EXPECT_EQ(PolygonCollider2D::CheckPoints({{0, 0}, {0, 1}, {1, 0}}), "");
   std::vector<Vector2> octagon;
-  for (int i = 0; i < 8; ++i)
-    octagon.push_back({std::cos(i * 3.14159265f / 4), std::sin(i * 3.14159265f / 4)});
+  for (int i = 0; i < 8; ++i) octagon.push_back({std::cos(i * 3.14159265f / 4), std::sin(i * 3.14159265f / 4)});
   EXPECT_EQ(PolygonCollider2D::CheckPoints(octagon), "");
 }
 

@@ -64,23 +64,47 @@ TEST_P(PhysicsLinecastCases, ReportsTheFirstColliderAlongTheSegment) {
 INSTANTIATE_TEST_SUITE_P(
     PhysicsCourse, PhysicsLinecastCases,
     ::testing::Values(
-        CastCase{"NearestIsTheTriggerPastTheDisabledAndInactive", {0, 0}, {10, 0}, LayerMask::Everything(), "Trigger",
-                 {1.5f, 0}, {-1, 0}, 0.15f},
+        CastCase{"NearestIsTheTriggerPastTheDisabledAndInactive",
+                 {0, 0},
+                 {10, 0},
+                 LayerMask::Everything(),
+                 "Trigger",
+                 {1.5f, 0},
+                 {-1, 0},
+                 0.15f},
         CastCase{"MaskLooksPastTheTrigger", {0, 0}, {10, 0}, Only(kWallLayer), "Wall", {3.5f, 0}, {-1, 0}, 0.35f},
         CastCase{"EmptyMaskHitsNothing", {0, 0}, {10, 0}, LayerMask::Nothing(), nullptr, {}, {}, 0},
         CastCase{"SegmentEndingShortHitsNothing", {0, 0}, {1.4f, 0}, LayerMask::Everything(), nullptr, {}, {}, 0},
-        CastCase{"CastBackwardsHitsTheFarSide", {10, 0}, {0, 0}, LayerMask::Everything(), "Wall", {4.5f, 0}, {1, 0},
-                 0.55f},
+        CastCase{
+            "CastBackwardsHitsTheFarSide", {10, 0}, {0, 0}, LayerMask::Everything(), "Wall", {4.5f, 0}, {1, 0}, 0.55f},
         CastCase{"StartInsideHitsAtOnce", {4, 0}, {10, 0}, LayerMask::Everything(), "Wall", {4, 0}, {-1, 0}, 0},
-        CastCase{"StartInsideNormalPointsBackAlongTheCast", {4, 0.2f}, {4, -9.8f}, LayerMask::Everything(), "Wall",
-                 {4, 0.2f}, {0, 1}, 0},
-        CastCase{"StartInsideAMaskedOutTriggerSeesTheNextOne", {2, 0}, {10, 0}, Only(kWallLayer), "Wall", {3.5f, 0},
-                 {-1, 0}, 0.1875f},
-        CastCase{"StartInsideTheTriggerHitsIt", {2, 0.3f}, {2, 9}, LayerMask::Everything(), "Trigger", {2, 0.3f},
-                 {0, -1}, 0},
+        CastCase{"StartInsideNormalPointsBackAlongTheCast",
+                 {4, 0.2f},
+                 {4, -9.8f},
+                 LayerMask::Everything(),
+                 "Wall",
+                 {4, 0.2f},
+                 {0, 1},
+                 0},
+        CastCase{"StartInsideAMaskedOutTriggerSeesTheNextOne",
+                 {2, 0},
+                 {10, 0},
+                 Only(kWallLayer),
+                 "Wall",
+                 {3.5f, 0},
+                 {-1, 0},
+                 0.1875f},
+        CastCase{"StartInsideTheTriggerHitsIt",
+                 {2, 0.3f},
+                 {2, 9},
+                 LayerMask::Everything(),
+                 "Trigger",
+                 {2, 0.3f},
+                 {0, -1},
+                 0},
         CastCase{"CircleIsHitOnItsRim", {0, 0}, {0, 10}, LayerMask::Everything(), "Circle", {0, 4}, {0, -1}, 0.4f},
-        CastCase{"PolygonIsHitOnItsEdge", {0, -10}, {0, 0}, LayerMask::Everything(), "Triangle", {0, -6}, {0, -1},
-                 0.4f},
+        CastCase{
+            "PolygonIsHitOnItsEdge", {0, -10}, {0, 0}, LayerMask::Everything(), "Triangle", {0, -6}, {0, -1}, 0.4f},
         CastCase{"ZeroLengthInsideHits", {4, 0}, {4, 0}, LayerMask::Everything(), "Wall", {4, 0}, {0, 0}, 0},
         CastCase{"ZeroLengthOutsideHitsNothing", {0, 0}, {0, 0}, LayerMask::Everything(), nullptr, {}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -133,9 +157,7 @@ TEST_F(PhysicsLinecast, HitOfABodyColliderNamesTheBodyAndEmptiesWhenTheColliderI
   EXPECT_FALSE(Physics2D::Linecast({0, 0}, {10, 0}));
 }
 
-TEST_F(PhysicsLinecast, WorldWithoutCollidersHitsNothing) {
-  EXPECT_FALSE(Physics2D::Linecast({0, 0}, {10, 0}));
-}
+TEST_F(PhysicsLinecast, WorldWithoutCollidersHitsNothing) { EXPECT_FALSE(Physics2D::Linecast({0, 0}, {10, 0})); }
 
 }  // namespace
 }  // namespace tp::physicstest

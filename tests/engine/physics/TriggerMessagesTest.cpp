@@ -122,11 +122,21 @@ TEST_P(PhysicsTriggerRemoval, ExitReachesBothSidesWhenEitherColliderLeaves) {
   log.Clear();
 
   switch (c.how) {
-    case Removal::DisableCollider: gone.GetComponent<BoxCollider2D>()->SetEnabled(false); break;
-    case Removal::DeactivateObject: gone.SetActive(false); break;
-    case Removal::DeactivateParent: holder.SetActive(false); break;
-    case Removal::DestroyObject: Destroy(&gone); break;
-    case Removal::DestroyCollider: Destroy(gone.GetComponent<BoxCollider2D>()); break;
+    case Removal::DisableCollider:
+      gone.GetComponent<BoxCollider2D>()->SetEnabled(false);
+      break;
+    case Removal::DeactivateObject:
+      gone.SetActive(false);
+      break;
+    case Removal::DeactivateParent:
+      holder.SetActive(false);
+      break;
+    case Removal::DestroyObject:
+      Destroy(&gone);
+      break;
+    case Removal::DestroyCollider:
+      Destroy(gone.GetComponent<BoxCollider2D>());
+      break;
   }
   const bool destroys = c.how == Removal::DestroyObject || c.how == Removal::DestroyCollider;
   if (destroys) {
@@ -145,29 +155,35 @@ TEST_P(PhysicsTriggerRemoval, ExitReachesBothSidesWhenEitherColliderLeaves) {
   EXPECT_EQ(log.lines(), Lines{});
   if (destroys) return;
   switch (c.how) {
-    case Removal::DisableCollider: gone.GetComponent<BoxCollider2D>()->SetEnabled(true); break;
-    case Removal::DeactivateObject: gone.SetActive(true); break;
-    case Removal::DeactivateParent: holder.SetActive(true); break;
-    default: break;
+    case Removal::DisableCollider:
+      gone.GetComponent<BoxCollider2D>()->SetEnabled(true);
+      break;
+    case Removal::DeactivateObject:
+      gone.SetActive(true);
+      break;
+    case Removal::DeactivateParent:
+      holder.SetActive(true);
+      break;
+    default:
+      break;
   }
   StepPhysicsOnce();
   EXPECT_EQ(log.Of(stayName), (Lines{"Enter(" + goneName + ")"}));
   EXPECT_EQ(log.Of(goneName), (Lines{"Enter(" + stayName + ")"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PhysicsSides, PhysicsTriggerRemoval,
-    ::testing::Values(RemovalCase{"RunnerColliderDisabled", true, Removal::DisableCollider},
-                      RemovalCase{"TileColliderDisabled", false, Removal::DisableCollider},
-                      RemovalCase{"RunnerDeactivated", true, Removal::DeactivateObject},
-                      RemovalCase{"TileDeactivated", false, Removal::DeactivateObject},
-                      RemovalCase{"RunnerParentDeactivated", true, Removal::DeactivateParent},
-                      RemovalCase{"TileParentDeactivated", false, Removal::DeactivateParent},
-                      RemovalCase{"RunnerDestroyed", true, Removal::DestroyObject},
-                      RemovalCase{"TileDestroyed", false, Removal::DestroyObject},
-                      RemovalCase{"RunnerColliderDestroyed", true, Removal::DestroyCollider},
-                      RemovalCase{"TileColliderDestroyed", false, Removal::DestroyCollider}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PhysicsSides, PhysicsTriggerRemoval,
+                         ::testing::Values(RemovalCase{"RunnerColliderDisabled", true, Removal::DisableCollider},
+                                           RemovalCase{"TileColliderDisabled", false, Removal::DisableCollider},
+                                           RemovalCase{"RunnerDeactivated", true, Removal::DeactivateObject},
+                                           RemovalCase{"TileDeactivated", false, Removal::DeactivateObject},
+                                           RemovalCase{"RunnerParentDeactivated", true, Removal::DeactivateParent},
+                                           RemovalCase{"TileParentDeactivated", false, Removal::DeactivateParent},
+                                           RemovalCase{"RunnerDestroyed", true, Removal::DestroyObject},
+                                           RemovalCase{"TileDestroyed", false, Removal::DestroyObject},
+                                           RemovalCase{"RunnerColliderDestroyed", true, Removal::DestroyCollider},
+                                           RemovalCase{"TileColliderDestroyed", false, Removal::DestroyCollider}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTriggers, DisablingTheBodyKeepsThePairUntilTheNextStepThenExits) {
   Tile("Tile", {0, 0}, true);
@@ -358,12 +374,13 @@ class CountingSystem : public EngineSystem {
 };
 
 TEST_F(PhysicsTriggers, HandlerThatStartsANewEngineSystemDuringTheStepIsSafe) {
-  // Fill the world's system list so that one more makes it grow.
+  Tile("Tile", {0, 0}, true);
+  GameObject& runner = Runner("Runner", {0, 0}, {0, 0});
+  // Physics first, then enough systems after it that one more makes the
+  // world's list of systems grow.
   world.System<CountingSystem<1>>();
   world.System<CountingSystem<2>>();
   world.System<CountingSystem<3>>();
-  Tile("Tile", {0, 0}, true);
-  GameObject& runner = Runner("Runner", {0, 0}, {0, 0});
   runner.GetComponent<TriggerListener>()->onEnter = [&](TriggerListener&, Collider2D&) {
     world.System<CountingSystem<4>>();
     world.System<CountingSystem<5>>();

@@ -68,7 +68,8 @@ TEST_F(ClickBindingTest, ABindingThatCannotWorkIsReportedWhenBuilt) {
       {R"([{"target": "Panel", "method": "AddScore", "arg": "five"}])",
        "\"AddScore\" takes an int: expected an integer, found the string \"five\""},
       {R"([{"target": "Panel", "method": "AddScore"}])", "\"AddScore\" takes an int: expected an integer, found null"},
-      {R"([{"target": "Panel", "method": "SetFlag", "arg": 1}])", "\"SetFlag\" takes true or false, found the number 1"},
+      {R"([{"target": "Panel", "method": "SetFlag", "arg": 1}])",
+       "\"SetFlag\" takes true or false, found the number 1"},
       {R"([{"target": "Panel", "method": "Ping", "arg": [1]}])",
        "\"arg\": expected an int, float, string or bool, found an array of 1"},
       {R"([{"target": "Panel", "method": "Ping", "argument": 1}])", "unknown member \"argument\""},
@@ -144,7 +145,8 @@ TEST_F(ClickBindingTest, AClickThatCannotBeCarriedOutIsLoggedAndSkipped) {
   Step();
   test::LogCapture capture;
   EXPECT_TRUE(Click(*panel));
-  EXPECT_EQ(capture.Matching("click: no component of \"Panel\" has a bound method \"Ping\"; nothing called").size(), 1u);
+  EXPECT_EQ(capture.Matching("click: no component of \"Panel\" has a bound method \"Ping\"; nothing called").size(),
+            1u);
   EXPECT_EQ(capture.Matching("click: the binding to \"Ping\" lost its target (destroyed); nothing called").size(), 1u);
 }
 

@@ -1,9 +1,9 @@
-#include "engine/ui/RectLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "engine/ui/RectLayout.h"
 
 namespace tp {
 namespace {
@@ -70,26 +70,41 @@ TEST(RectLayout, PlacesAChildByAnchorsPivotPositionAndSize) {
   const Vector2 ref{720, 1280};
   const float r2 = std::sqrt(2.0f);
   const std::vector<PlaceCase> cases = {
-      {"centred, below the middle", ref, Fixed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {200, 100}),
+      {"centred, below the middle",
+       ref,
+       Fixed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {200, 100}),
        {260, 390, 200, 100}},
       {"bottom-left corner", ref, Fixed({0, 0}, {0, 0}, {10, 20}, {100, 50}), {10, 20, 100, 50}},
       {"top-right corner, inset", ref, Fixed({1, 1}, {1, 1}, {-10, -10}, {100, 50}), {610, 1220, 100, 50}},
-      {"pivot at the corner of a centred anchor", ref, Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}),
+      {"pivot at the corner of a centred anchor",
+       ref,
+       Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}),
        {360, 640, 100, 100}},
-      {"stretched with margins", ref, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}, {1, 1}},
-       {20, 30, 680, 1220}},
+      {"stretched with margins", ref, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}, {1, 1}}, {20, 30, 680, 1220}},
       {"top band", ref, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 300}, {1, 1}}, {0, 980, 720, 300}},
-      {"stretched, moved by the pivot offset", ref, {{0, 0}, {1, 0}, {0, 0}, {15, 5}, {-30, 40}, {1, 1}},
+      {"stretched, moved by the pivot offset",
+       ref,
+       {{0, 0}, {1, 0}, {0, 0}, {15, 5}, {-30, 40}, {1, 1}},
        {15, 5, 690, 40}},
-      {"canvas at twice the reference", {1440, 2560}, Fixed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {200, 100}),
+      {"canvas at twice the reference",
+       {1440, 2560},
+       Fixed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {200, 100}),
        {520, 780, 400, 200}},
-      {"wide screen scales by root 2 from the corner", {1440, 1280}, Fixed({0, 0}, {0, 0}, {10, 10}, {100, 100}),
+      {"wide screen scales by root 2 from the corner",
+       {1440, 1280},
+       Fixed({0, 0}, {0, 0}, {10, 10}, {100, 100}),
        {10 * r2, 10 * r2, 100 * r2, 100 * r2}},
-      {"local scale grows about the pivot", ref, Fixed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {2, 2}),
+      {"local scale grows about the pivot",
+       ref,
+       Fixed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {2, 2}),
        {260, 540, 200, 200}},
-      {"local scale about a corner pivot", ref, Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}, {2, 0.5f}),
+      {"local scale about a corner pivot",
+       ref,
+       Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}, {2, 0.5f}),
        {360, 640, 200, 50}},
-      {"mirrored keeps a positive width", ref, Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}, {-1, 1}),
+      {"mirrored keeps a positive width",
+       ref,
+       Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 100}, {-1, 1}),
        {260, 640, 100, 100}},
   };
   for (const PlaceCase& c : cases) {
@@ -114,13 +129,16 @@ TEST(RectLayout, ChildrenLayOutInTheirParentsRectangleAndScale) {
   const std::vector<ChainCase> cases = {
       {"item in a list's content", ref, {topBand, RectParams::Stretch(), content, item}, {20, 1080, 100, 100}},
       {"content scrolled left", ref, {topBand, RectParams::Stretch(), scrolled, item}, {-280, 1080, 100, 100}},
-      {"same list on a double-size screen", {1440, 2560}, {topBand, RectParams::Stretch(), content, item},
+      {"same list on a double-size screen",
+       {1440, 2560},
+       {topBand, RectParams::Stretch(), content, item},
        {40, 2160, 200, 200}},
       {"a scaled parent scales the child's offsets too",
        ref,
        {Fixed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}, {2, 2}), Fixed({0, 0}, {0, 0}, {10, 10}, {20, 20})},
        {180, 460, 40, 40}},
-      {"stretch child of a fixed parent", ref,
+      {"stretch child of a fixed parent",
+       ref,
        {Fixed({0, 0}, {0, 0}, {100, 100}, {300, 200}), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {1, 1}}},
        {110, 110, 280, 180}},
   };

@@ -100,7 +100,7 @@ TEST_F(ScrollRectTest, ContentFollowsTheAllowedAxesInContentUnits) {
 TEST_F(ScrollRectTest, AFlingKeepsMovingAndSlowsToAStop) {
   DragOverFrames(kItemCenter, {-20, 0}, 6);
   EXPECT_EQ(ContentPosition(), Vector2(-100, 0));  // the first move began the drag
-  EXPECT_LT(List().velocity.x, -300);  // a fast swipe: about 1200 units/s, smoothed
+  EXPECT_LT(List().velocity.x, -300);              // a fast swipe: about 1200 units/s, smoothed
   EXPECT_EQ(List().velocity.y, 0);
 
   Step(5);

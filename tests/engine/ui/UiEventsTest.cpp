@@ -29,8 +29,7 @@ TEST_F(UiEventsTest, LaysOutTheMenuFromItsData) {
   ASSERT_TRUE(play);
   EXPECT_EQ(*play, (ScreenRect{260, 390, 200, 100}));
   EXPECT_EQ(Get<RectTransform>("Canvas/Play/Label").GetScreenRect(), play);
-  EXPECT_EQ(Get<RectTransform>("Canvas/List/Viewport/Content/Item").GetScreenRect(),
-            (ScreenRect{20, 1080, 100, 100}));
+  EXPECT_EQ(Get<RectTransform>("Canvas/List/Viewport/Content/Item").GetScreenRect(), (ScreenRect{20, 1080, 100, 100}));
   // The same data on a screen twice the size.
   Screen::SetSize(1440, 2560);
   EXPECT_EQ(Get<RectTransform>("Canvas/Play").GetScreenRect(), (ScreenRect{520, 780, 400, 200}));
@@ -59,16 +58,15 @@ TEST_F(UiEventsTest, APressHitsTheTopmostActiveBlockingElement) {
        "Canvas/Hidden/Inner"},
       {"a see-through image still blocks", nullptr, kItemCenter + Vector2{300, 0}, "Canvas/List"},
       {"an item in the list", nullptr, kItemCenter, "Canvas/List/Viewport/Content/Item"},
-      {"a canvas of higher order covers the other",
-       [](UiEventsTest& t) { t.At("Popup/Shade").SetActive(true); }, kPlayCenter, "Popup/Shade"},
+      {"a canvas of higher order covers the other", [](UiEventsTest& t) { t.At("Popup/Shade").SetActive(true); },
+       kPlayCenter, "Popup/Shade"},
       {"a disabled canvas takes nothing",
        [](UiEventsTest& t) {
          t.At("Popup/Shade").SetActive(true);
          t.Get<Canvas>("Popup").SetEnabled(false);
        },
        kPlayCenter, "Canvas/Play/Label"},
-      {"an inactive canvas takes nothing", [](UiEventsTest& t) { t.At("Canvas").SetActive(false); }, kPlayCenter,
-       ""},
+      {"an inactive canvas takes nothing", [](UiEventsTest& t) { t.At("Canvas").SetActive(false); }, kPlayCenter, ""},
       {"empty space", nullptr, kEmptySpot, ""},
   };
   for (const Case& c : cases) {
@@ -156,8 +154,8 @@ TEST_F(UiEventsTest, EveryPressIsAlsoTheGamesPointerPress) {
     const char* label;
     Vector2 at;
   };
-  for (const Case& c : {Case{"on a button", kPlayCenter}, Case{"on a blocked button", kLockedCenter},
-                        Case{"on nothing", kEmptySpot}}) {
+  for (const Case& c :
+       {Case{"on a button", kPlayCenter}, Case{"on a blocked button", kLockedCenter}, Case{"on nothing", kEmptySpot}}) {
     const int before = Probe().pressedFrames;
     UiEvents::PointerDown(c.at);
     Step();
@@ -191,10 +189,26 @@ TEST_F(UiEventsTest, ClickObjectSaysWhyItCannotClick) {
     EXPECT_EQ(why, c.why) << c.path;
     EXPECT_EQ(Probe().calls.empty(), !c.clicks) << c.path;
   }
-  // Covered by a popup, the button still clicks by path: ClickObject does no hit test.
-  At("Popup/Shade").SetActive(true);
+}
+
+TEST_F(UiEventsTest, ClickObjectRefusesAButtonATapCouldNotReach) {
   std::string why;
-  EXPECT_TRUE(UiEvents::ClickObject(At("Canvas/Play"), why));
+  // Its own label over its centre is part of the button.
+  EXPECT_TRUE(UiEvents::ClickObject(At("Canvas/Play"), why)) << why;
+  At("Popup/Shade").SetActive(true);
+  EXPECT_FALSE(UiEvents::ClickObject(At("Canvas/Play"), why));
+  EXPECT_EQ(why, "Canvas/Play is covered by Popup/Shade");
+  // Back lies under Locked, which blocks even though it cannot be clicked.
+  At("Popup/Shade").SetActive(false);
+  EXPECT_FALSE(UiEvents::ClickObject(At("Canvas/Back"), why));
+  EXPECT_EQ(why, "Canvas/Back is covered by Canvas/Locked");
+  EXPECT_EQ(Probe().calls, (Calls{"Ping", "AddScore 5"}));
+  // A button outside any canvas has no place on the screen to check.
+  GameObject& loose = world.CreateObject("Loose");
+  bool clicked = false;
+  loose.AddComponent<Button>().onClick.AddListener([&] { clicked = true; });
+  EXPECT_TRUE(UiEvents::ClickObject(loose, why)) << why;
+  EXPECT_TRUE(clicked);
 }
 
 TEST_F(UiEventsTest, APressWithoutReleaseIsEndedByTheNextPress) {

@@ -1,8 +1,8 @@
-#include "engine/ui/UiHitTest.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/ui/UiHitTest.h"
 
 namespace tp {
 namespace {
@@ -10,11 +10,11 @@ namespace {
 // Four boxes: A and B overlap on one canvas (B drawn later); C covers the
 // screen on a canvas sorted below; D sits on a later canvas of A's order.
 const std::vector<UiHitBox> kBoxes = {
-    {{0, 0, 100, 100}, 0, 0, 0, {}},      // A
-    {{50, 50, 100, 100}, 0, 0, 1, {}},    // B
-    {{0, 0, 720, 1280}, -1, 1, 0, {}},    // C
-    {{80, 80, 10, 10}, 0, 2, 0, {}},      // D
-    {{300, 300, 0, 0}, 9, 3, 0, {}},      // E: no area
+    {{0, 0, 100, 100}, 0, 0, 0, {}},    // A
+    {{50, 50, 100, 100}, 0, 0, 1, {}},  // B
+    {{0, 0, 720, 1280}, -1, 1, 0, {}},  // C
+    {{80, 80, 10, 10}, 0, 2, 0, {}},    // D
+    {{300, 300, 0, 0}, 9, 3, 0, {}},    // E: no area
 };
 
 struct HitCase {
