@@ -128,8 +128,12 @@ struct AnimatorStateInfo {
 // at its default: a deactivated and reactivated animator starts over. Copies
 // made by Instantiate start over too. Parameter and state calls on an
 // animator that is not playing (disabled, inactive, no controller or one that
-// did not read) do nothing; a name the controller does not have logs a
-// warning once per animator and name.
+// did not read) do nothing; a name the controller does not have, or a
+// parameter of the other kind, logs a warning once per animator and name.
+//
+// In data: "controller" (the name) and "speed". Bound methods (buttons,
+// scenario scripts): "SetTrigger", "ResetTrigger" and "Play", each taking
+// the name as its argument.
 class Animator : public Component {
  public:
   // Playback speed, multiplying the frame time. Takes effect at the next advance.
