@@ -210,10 +210,10 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
     const FieldInfo* field = nullptr;
     Component* instance = nullptr;
   };
-  auto resolveField = [&](const std::string& spec, FieldAt& at) -> std::optional<Failure> {
-    const size_t dot = spec.find('.');
-    if (dot == std::string::npos) return Failure{2, "\"" + spec + "\" is not CLASS.FIELD"};
-    const std::string cls = spec.substr(0, dot), name = spec.substr(dot + 1);
+  auto resolveField = [&](const std::string& classField, FieldAt& at) -> std::optional<Failure> {
+    const size_t dot = classField.find('.');
+    if (dot == std::string::npos) return Failure{2, "\"" + classField + "\" is not CLASS.FIELD"};
+    const std::string cls = classField.substr(0, dot), name = classField.substr(dot + 1);
     const ComponentType* type = TypeRegistry::Get().Find(cls);
     if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
     at.field = type->FindField(name);
