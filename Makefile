@@ -27,6 +27,7 @@ test: build
 
 bench: build
 	$(BUILD)/bench/tp_bench
+	xvfb-run -a -s "-screen 0 720x1280x24" bench/startup.sh $(BUILD)/tumblepaw $(BUILD)/bench/tp_bare_window
 
 # The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

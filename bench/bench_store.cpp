@@ -11,27 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "engine/settings/SqliteSettingsStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public tp::test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tp-bench-store-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempDir() : tp::test::TempDir("tp-bench-store") {}
 };
 
 std::vector<std::string> Keys(int count) {

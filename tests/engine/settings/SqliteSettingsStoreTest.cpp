@@ -1,5 +1,6 @@
 // The SQLite store: what reaches the file, what survives a crash, and how a
 // bad file or an unusable folder is handled.
+#include "support/TempDir.h"
 #include "engine/settings/SqliteSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -30,22 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public tp::test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tp-settings-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-  fs::path File() const { return path_ / "settings.db"; }
-
- private:
-  fs::path path_;
+  TempDir() : tp::test::TempDir("tp-settings") {}
+  fs::path File() const { return Path() / "settings.db"; }
 };
 
 // Records what the game log says while it lives.
