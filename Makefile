@@ -4,7 +4,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
-RUN_ARGS   ?= --headless
+RUN_ARGS   ?=
 
 .PHONY: all deps configure build run test bench test-asan clean
 

@@ -5,9 +5,11 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <regex>
 
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
+#include "desktop/DesktopApp.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
@@ -30,9 +32,45 @@ struct Options {
   uint32_t seed = 1;
   std::string scenario;
   std::string scene = "LevelGame";
-  int frames = 600;
+  int frames = 600;  // headless; the window runs until closed unless --frames is given
+  bool framesGiven = false;
   std::string logLevel = "info";
+  bool windowed = false;
+  bool fullscreen = false;
+  std::string size;  // WxH
+  std::string screenshot;
 };
+
+constexpr int kDefaultWindowWidth = 450, kDefaultWindowHeight = 800;
+constexpr int kMaxWindowSide = 16384;
+
+// "450x800" -> 450, 800; false unless both are whole numbers from 1 to kMaxWindowSide.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  static const std::regex pattern("([0-9]{1,5})x([0-9]{1,5})");
+  std::smatch m;
+  if (!std::regex_match(text, m, pattern)) return false;
+  width = std::stoi(m[1].str());
+  height = std::stoi(m[2].str());
+  return width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide;
+}
+
+// Options that only mean something with a window, checked once the command
+// line is read; "" when they fit together.
+std::string CheckWindowOptions(const Options& o) {
+  const bool windowless = o.headless || !o.scenario.empty();
+  const char* mode = o.headless ? "--headless" : "--scenario";
+  if (!o.screenshot.empty()) {
+    if (windowless) return std::string("--screenshot needs the window; it cannot be used with ") + mode;
+    if (!o.framesGiven) return "--screenshot needs --frames N: the frame to capture is the last of N";
+    if (o.frames < 1) return "--screenshot needs --frames of at least 1";
+  }
+  if (windowless) {
+    for (const auto& [given, name] : {std::pair{o.windowed, "--windowed"}, std::pair{o.fullscreen, "--fullscreen"},
+                                      std::pair{!o.size.empty(), "--size"}})
+      if (given) return std::string(name) + " is for the window; it cannot be used with " + mode;
+  }
+  return "";
+}
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -51,9 +89,17 @@ int RunHeadless(World& world, const Options& options) {
     world.Step(kFrameSeconds);
     ++frames;
   }
-  std::cout << "tumblepaw: ran " << frames << " frames of \"" << world.sceneName() << "\" ("
-            << world.time() << " s of game time), " << world.ObjectCount() << " objects in the scene\n";
+  std::cout << "tumblepaw: ran " << frames << " frames of \"" << world.sceneName() << "\" (" << world.time()
+            << " s of game time), " << world.ObjectCount() << " objects in the scene\n";
   return 0;
+}
+
+int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app) {
+  if (!world.LoadSceneNow(options.scene)) {
+    std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
+    return 2;
+  }
+  return app.Run(world, g_stopRequested);
 }
 
 }  // namespace
@@ -71,9 +117,27 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--scenario", options.scenario, "Run a scenario script (headless) and exit with its result")
       ->check(CLI::ExistingFile);
   cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
-  cli.add_option("--frames", options.frames, "Frames to run headless before exiting")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
+  CLI::Option* framesOption =
+      cli.add_option("--frames", options.frames,
+                     "Frames to run, then exit (headless: default 600; with a window: until it is closed, "
+                     "and a run with --frames steps exactly 1/60 s a frame)")
+          ->check(CLI::NonNegativeNumber);
+  CLI::Option* windowedOption = cli.add_flag("--windowed", options.windowed, "Start in a window (the default)");
+  cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 switches)")->excludes(windowedOption);
+  cli.add_option("--size", options.size, "Window size in window units (default 450x800)")
+      ->type_name("WxH")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            int w, h;
+            return ParseSize(text, w, h)
+                       ? std::string()
+                       : "expected WIDTHxHEIGHT, two whole numbers from 1 to " + std::to_string(kMaxWindowSide) +
+                             " (e.g. 450x800), found \"" + text + "\"";
+          },
+          ""));
+  cli.add_option("--screenshot", options.screenshot,
+                 "With --frames N: write the last frame to FILE as a PNG (the folder must exist)")
+      ->type_name("FILE");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
@@ -85,19 +149,43 @@ int RunApp(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
-  Log().set_level(spdlog::level::from_str(options.logLevel));
-  if (!options.headless && options.scenario.empty()) {
-    std::cerr << "tumblepaw: this build has no window yet; run it with --headless (see --help)\n";
+  options.framesGiven = framesOption->count() > 0;
+  if (std::string err = CheckWindowOptions(options); !err.empty()) {
+    std::cerr << "tumblepaw: " << err << "\n";
     return 2;
   }
 
+  Log().set_level(spdlog::level::from_str(options.logLevel));
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
+
   RegisterAllComponents();
   if (!options.assetsDir.empty()) Assets::SetOverrideRoot(std::filesystem::path(options.assetsDir));
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
 
-  const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+  // The window opens before the store: without a display there is nothing
+  // else to do. It finds its sounds and sprites through the asset roots set
+  // above, and outlives the world below, whose teardown may still reach the
+  // sound.
+  std::unique_ptr<desktop::DesktopApp> app;
+  if (!options.headless && options.scenario.empty()) {
+    desktop::DesktopOptions window;
+    window.width = kDefaultWindowWidth;
+    window.height = kDefaultWindowHeight;
+    if (!options.size.empty()) ParseSize(options.size, window.width, window.height);
+    window.fullscreen = options.fullscreen;
+    window.frames = options.framesGiven ? options.frames : -1;
+    window.screenshot = options.screenshot;
+    std::string err;
+    app = desktop::DesktopApp::Open(window, err);
+    if (!app) {
+      std::cerr << "tumblepaw: " << err << "\n";
+      return 2;
+    }
+  }
+
+  const std::filesystem::path dataDir =
+      options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   std::unique_ptr<SettingsStore> store = OpenStore(dataDir);
   SetActiveSettingsStore(store.get());
 
@@ -109,6 +197,8 @@ int RunApp(int argc, char** argv) {
     if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
       status = runner.RunFile(options.scenario);
+    } else if (app) {
+      status = RunDesktop(world, options, *app);
     } else {
       status = RunHeadless(world, options);
     }
@@ -116,6 +206,7 @@ int RunApp(int argc, char** argv) {
   // An orderly exit keeps everything written so far.
   store->Save();
   SetActiveSettingsStore(nullptr);
+  app.reset();
   return status;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/DataReader.h"
 #include "engine/World.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -437,6 +438,25 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
       if (!obj) return fail("an object at " + w[2], "none");
       const bool found = obj->activeInHierarchy();
       if (found != v) return fail("active " + w[2] + " " + w[3], found ? "true" : "false");
+      return std::nullopt;
+    }
+    if (what == "sound") {
+      // Whether CLIP was played (or played once) since the script began or the
+      // last `expect sound`; each check starts a new window.
+      bool v;
+      if (w.size() != 4 || !ParseBool(w[3], v)) return usage("expect sound CLIP true|false");
+      auto* recorder = dynamic_cast<RecordingAudioBackend*>(&AudioBackend::Current());
+      if (!recorder) return Failure{2, "expect sound needs the headless audio backend"};
+      std::string heard;
+      bool found = false;
+      for (const AudioEvent& e : recorder->events()) {
+        if (e.kind != AudioEvent::Kind::Play && e.kind != AudioEvent::Kind::PlayOneShot) continue;
+        if (!heard.empty()) heard += ", ";
+        heard += e.clip;
+        found = found || e.clip == w[2];
+      }
+      recorder->Clear();
+      if (found != v) return fail("sound " + w[2] + " " + w[3], heard.empty() ? "no sound" : "sounds: " + heard);
       return std::nullopt;
     }
     if (what == "count") {

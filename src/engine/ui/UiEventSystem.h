@@ -23,6 +23,12 @@ class UiEventSystem : public EngineSystem {
   GameObject* Raycast(Vector2 position) const;
   bool pressed() const { return pressed_; }
   bool dragging() const { return dragging_; }
+  // The object whose Button the current press would click if released over
+  // it (nullptr when no press, once it became a drag, or the object is gone),
+  // and the pointer's last position during the press. The renderer shows
+  // that button pressed while the pointer stays on it.
+  GameObject* pressedButton() const { return pressButton_.get(); }
+  Vector2 pressPointer() const { return lastPosition_; }
 
   // A scene change ends the press without telling anyone.
   void BeforeClear() override;

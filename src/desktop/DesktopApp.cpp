@@ -1,0 +1,256 @@
+#include "desktop/DesktopApp.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "desktop/Capture.h"
+#include "desktop/audio/MixerAudioBackend.h"
+#include "desktop/render/SceneRenderer.h"
+#include "engine/World.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/UI.h"
+
+namespace tp::desktop {
+
+namespace {
+
+constexpr const char* kTitle = "Tumblepaw";
+constexpr int kMinimumWidth = 90, kMinimumHeight = 160;
+
+bool HasDisplayVariable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool ExplicitVideoDriver() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+std::string NoDisplayLine(const std::string& why) {
+  return "no display (" + why + "): run with --headless, or under xvfb-run for a virtual one";
+}
+
+// The OpenGL driver behind an "opengl" renderer: on a machine without a GPU
+// (Xvfb) it is Mesa's llvmpipe, which draws on the CPU though SDL calls it
+// accelerated.
+std::string GlRendererName() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string Describe(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "unknown";
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  const std::string name = info.name ? info.name : "unknown";
+  std::string text = name + " (";
+  if (name.rfind("opengl", 0) == 0) {
+    const std::string gl = GlRendererName();
+    if (!gl.empty()) text += gl + ", ";
+  }
+  if (name != "software") text += (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated, " : "not accelerated, ";
+  text += vsync ? "vsync)" : "no vsync)";
+  return text;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(const DesktopOptions& options)
+    : options_(options), clock_(options.frames >= 0 ? FrameClock::kNominalFrameSeconds : 0) {}
+
+std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std::string& error) {
+  // Without a display variable SDL may still find a console video device and
+  // take over the screen; a user who wants that names the driver.
+  if (!HasDisplayVariable() && !ExplicitVideoDriver()) {
+    error = NoDisplayLine("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = NoDisplayLine(SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  std::unique_ptr<DesktopApp> app(new DesktopApp(options));
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  app->window_ =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!app->window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(app->window_, kMinimumWidth, kMinimumHeight);
+  app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!app->renderer_) {
+    Log().debug("no accelerated renderer ({}); drawing in software", SDL_GetError());
+    app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!app->renderer_) {
+    error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  app->rendererDescription_ = Describe(app->renderer_);
+  app->UpdateLetterbox();
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(app->window_, &windowW, &windowH);
+  Log().info("window {}x{}, game area {}x{} pixels, renderer {}", windowW, windowH, app->box_.width(),
+             app->box_.height(), app->rendererDescription_);
+
+  // Sprites are found through the asset roots (the --assets override first).
+  app->scene_ = std::make_unique<SceneRenderer>(app->renderer_, std::filesystem::path());
+  // No sound device is fine: the game runs silent (the backend said why).
+  if (std::shared_ptr<AudioBackend> audio = OpenMixerBackend()) {
+    AudioBackend::Install(std::move(audio));
+    app->audioOpen_ = true;
+  }
+  return app;
+}
+
+DesktopApp::~DesktopApp() {
+  // The sound backend goes before SDL does; a fresh recording backend takes
+  // its place for anything that still plays.
+  if (audioOpen_) AudioBackend::Install(nullptr);
+  scene_.reset();  // its textures belong to the renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+double DesktopApp::NowSeconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void DesktopApp::UpdateLetterbox() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+  const Letterbox box = Letterbox::Fit(w, h);
+  if (box == box_) return;
+  box_ = box;
+  // A minimised window has no area; Screen keeps the last real size.
+  if (!box_.empty()) Screen::SetSize(box_.width(), box_.height());
+}
+
+bool DesktopApp::WindowHidden() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void DesktopApp::ToggleFullscreen() {
+  const bool isFull = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log().warn("cannot switch full screen: {}", SDL_GetError());
+  else
+    Log().debug(isFull ? "full screen off" : "full screen on");
+}
+
+void DesktopApp::Draw(World& world) {
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars
+  SDL_RenderClear(renderer_);
+  if (box_.empty()) return;
+  scene_->Render(world, Viewport{box_.x(), box_.y(), box_.width(), box_.height()});
+}
+
+void DesktopApp::PaceFrame(double frameStartSeconds) {
+  // Vsync paces a 60 Hz display by itself; this holds the game to 60 frames
+  // a second where there is no vsync (software drawing) or the display is
+  // faster.
+  const double remaining = FrameClock::kNominalFrameSeconds - (NowSeconds() - frameStartSeconds);
+  if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000));
+}
+
+int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
+  const bool scripted = options_.frames >= 0;
+  world.SetRenderCallback([this, &world] { Draw(world); });
+  int status = 0;
+  int frames = 0;
+  bool quit = false, paused = false;
+  while (!quit && !stopRequested && (!scripted || frames < options_.frames)) {
+    const double frameStart = NowSeconds();
+    UpdateLetterbox();
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    // Mouse positions come in window units, finer output pixels on a
+    // high-density display.
+    const Vector2 scale{windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f,
+                        windowH > 0 ? static_cast<float>(outputH) / static_cast<float>(windowH) : 1.0f};
+    const Vector2 outputSize{static_cast<float>(outputW), static_cast<float>(outputH)};
+
+    bool toggleFullscreen = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) {
+        quit = true;
+      } else if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mapper_.ForgetPress();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+      } else if (std::optional<RawInput> raw = InputMapper::FromSdl(event, scale, outputSize)) {
+        mapper_.Map(*raw, box_, actions_);
+      }
+    }
+    for (const InputAction& a : actions_)
+      if (a.kind == InputAction::Kind::ToggleFullscreen) toggleFullscreen = !toggleFullscreen;
+    if (toggleFullscreen) ToggleFullscreen();
+    if (quit) break;
+
+    // A minimised or hidden window holds the game (and its sound); a scripted
+    // run keeps going so that it ends.
+    if (!scripted && WindowHidden()) {
+      if (!paused) {
+        paused = true;
+        AudioBackend::Current().SetPaused(true);
+        Log().debug("the window is minimised or hidden: the game holds");
+      }
+      actions_.clear();  // nothing pressed while away reaches the game
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    if (paused) {
+      paused = false;
+      AudioBackend::Current().SetPaused(AudioListener::pause());
+      clock_.Resume(frameStart);
+      Log().debug("the window is back: the game goes on at {:.2f} s", world.time());
+    }
+
+    UpdateLetterbox();
+    InputMapper::Apply(actions_, world);
+    actions_.clear();
+    world.Step(clock_.Tick(frameStart));
+    ++frames;
+    if (scripted && frames == options_.frames && !options_.screenshot.empty()) {
+      const std::string err =
+          Capture::SaveRendererArea(renderer_, box_.x(), box_.y(), box_.width(), box_.height(), options_.screenshot);
+      if (!err.empty()) {
+        std::cerr << "tumblepaw: " << err << "\n";
+        status = 1;
+      } else {
+        std::cout << "tumblepaw: wrote " << options_.screenshot.string() << " (" << box_.width() << "x" << box_.height()
+                  << ")\n";
+      }
+    }
+    SDL_RenderPresent(renderer_);
+    if (!scripted) PaceFrame(frameStart);
+  }
+  world.SetRenderCallback(nullptr);
+  if (scripted) {
+    if (frames < options_.frames && !options_.screenshot.empty()) {
+      std::cerr << "tumblepaw: the run ended after " << frames << " of " << options_.frames
+                << " frames; no screenshot was written\n";
+      status = 1;
+    }
+    std::cout << "tumblepaw: ran " << frames << " frames of \"" << world.sceneName() << "\" (" << world.time()
+              << " s of game time), " << world.ObjectCount() << " objects in the scene\n";
+  }
+  return status;
+}
+
+}  // namespace tp::desktop

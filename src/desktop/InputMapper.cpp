@@ -1,0 +1,158 @@
+#include "desktop/InputMapper.h"
+
+#include <SDL.h>
+
+#include "engine/World.h"
+#include "platform/UI.h"
+
+namespace tp::desktop {
+
+std::optional<RawInput> InputMapper::FromSdl(const SDL_Event& event, Vector2 outputPerWindow, Vector2 outputSize) {
+  RawInput in;
+  // The pixel a mouse coordinate names is [i, i + 1); its centre maps to the
+  // centre of the game pixel under it.
+  auto mouseAt = [&](int x, int y) {
+    return Vector2{(static_cast<float>(x) + 0.5f) * outputPerWindow.x,
+                   (static_cast<float>(y) + 0.5f) * outputPerWindow.y};
+  };
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      in.kind = event.type == SDL_MOUSEBUTTONDOWN ? RawInput::Kind::MouseDown : RawInput::Kind::MouseUp;
+      in.mouseButton = event.button.button;
+      in.position = mouseAt(event.button.x, event.button.y);
+      return in;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      in.kind = RawInput::Kind::MouseMove;
+      in.position = mouseAt(event.motion.x, event.motion.y);
+      return in;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      in.kind = event.type == SDL_FINGERDOWN     ? RawInput::Kind::FingerDown
+                : event.type == SDL_FINGERMOTION ? RawInput::Kind::FingerMove
+                                                 : RawInput::Kind::FingerUp;
+      in.finger = event.tfinger.fingerId;
+      in.position = {event.tfinger.x * outputSize.x, event.tfinger.y * outputSize.y};
+      return in;
+    case SDL_KEYDOWN: {
+      const char* name = SDL_GetKeyName(event.key.keysym.sym);
+      if (!name || !*name) return std::nullopt;  // a key SDL has no name for
+      in.kind = RawInput::Kind::KeyDown;
+      in.key = name;
+      in.repeat = event.key.repeat != 0;
+      return in;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+void InputMapper::Map(const RawInput& input, const Letterbox& box, std::vector<InputAction>& out) {
+  switch (input.kind) {
+    case RawInput::Kind::MouseDown:
+      if (input.mouseButton == SDL_BUTTON_LEFT) PointerDown(Held::Mouse, 0, input.position, box, out);
+      return;
+    case RawInput::Kind::MouseMove:
+      PointerMove(Held::Mouse, 0, input.position, box, out);
+      return;
+    case RawInput::Kind::MouseUp:
+      if (input.mouseButton == SDL_BUTTON_LEFT) PointerUp(Held::Mouse, 0, input.position, box, out);
+      return;
+    case RawInput::Kind::FingerDown:
+      PointerDown(Held::Finger, input.finger, input.position, box, out);
+      return;
+    case RawInput::Kind::FingerMove:
+      PointerMove(Held::Finger, input.finger, input.position, box, out);
+      return;
+    case RawInput::Kind::FingerUp:
+      PointerUp(Held::Finger, input.finger, input.position, box, out);
+      return;
+    case RawInput::Kind::KeyDown:
+      if (input.repeat) return;
+      if (input.key == "F11") {
+        out.push_back({InputAction::Kind::ToggleFullscreen, {}, {}});
+        return;
+      }
+      if (input.key == "Space" && !box.empty()) {
+        // The tap lands where the pointer was last seen over the game, else
+        // in the middle of it.
+        const Vector2 at = lastOutput_ && box.Contains(*lastOutput_) ? box.OutputToGame(*lastOutput_)
+                                                                     : Vector2{box.width() * 0.5f, box.height() * 0.5f};
+        out.push_back({InputAction::Kind::Tap, at, {}});
+      }
+      out.push_back({InputAction::Kind::Key, {}, input.key});
+      return;
+  }
+}
+
+void InputMapper::PointerDown(Held source, int64_t finger, Vector2 output, const Letterbox& box,
+                              std::vector<InputAction>& out) {
+  if (!box.Contains(output)) return;  // a press in a bar
+  lastOutput_ = output;
+  const Vector2 game = box.OutputToGame(output);
+  // The same pointer pressing again lost its release (outside the window, a
+  // focus change): that is a fresh press, and the UI ends the old one
+  // without a click. Another pointer while one is held is only a tap.
+  const bool samePointer = held_ == source && (source != Held::Finger || heldFinger_ == finger);
+  if (held_ != Held::None && !samePointer) {
+    out.push_back({InputAction::Kind::Tap, game, {}});
+    return;
+  }
+  held_ = source;
+  heldFinger_ = finger;
+  out.push_back({InputAction::Kind::UiDown, game, {}});
+}
+
+void InputMapper::PointerMove(Held source, int64_t finger, Vector2 output, const Letterbox& box,
+                              std::vector<InputAction>& out) {
+  const bool holding = held_ == source && (source != Held::Finger || heldFinger_ == finger);
+  if (holding) {
+    if (box.Contains(output)) lastOutput_ = output;
+    out.push_back({InputAction::Kind::UiMove, box.OutputToGame(output), {}});
+    return;
+  }
+  // Hovering: only the mouse hovers, and only over the game.
+  if (held_ == Held::None && source == Held::Mouse && box.Contains(output)) {
+    lastOutput_ = output;
+    out.push_back({InputAction::Kind::UiMove, box.OutputToGame(output), {}});
+  }
+}
+
+void InputMapper::PointerUp(Held source, int64_t finger, Vector2 output, const Letterbox& box,
+                            std::vector<InputAction>& out) {
+  if (held_ != source || (source == Held::Finger && heldFinger_ != finger)) return;
+  held_ = Held::None;
+  if (box.Contains(output)) lastOutput_ = output;
+  out.push_back({InputAction::Kind::UiUp, box.OutputToGame(output), {}});
+}
+
+void InputMapper::Apply(const std::vector<InputAction>& actions, World& world) {
+  world.MakeCurrent();  // UiEvents act on the current world
+  for (const InputAction& a : actions) {
+    switch (a.kind) {
+      case InputAction::Kind::UiDown:
+        UiEvents::PointerDown(a.position);
+        break;
+      case InputAction::Kind::UiMove:
+        UiEvents::PointerMove(a.position);
+        break;
+      case InputAction::Kind::UiUp:
+        UiEvents::PointerUp(a.position);
+        break;
+      case InputAction::Kind::Tap:
+        world.input().pointerPressed = true;
+        world.input().pointerPosition = a.position;
+        break;
+      case InputAction::Kind::Key:
+        world.input().keysPressed.insert(a.key);
+        break;
+      case InputAction::Kind::ToggleFullscreen:
+        break;
+    }
+  }
+}
+
+}  // namespace tp::desktop

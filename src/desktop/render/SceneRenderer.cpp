@@ -1,0 +1,87 @@
+#include "desktop/render/SceneRenderer.h"
+
+#include <SDL.h>
+
+#include "desktop/render/QuadBatch.h"
+#include "desktop/render/SpriteAtlas.h"
+#include "desktop/render/TextCache.h"
+#include "desktop/render/UiRenderer.h"
+#include "desktop/render/WorldRenderer.h"
+#include "engine/World.h"
+#include "platform/Camera.h"
+
+namespace tp::desktop {
+
+namespace {
+
+// The renderer state Render changes, put back as it was on the way out.
+class SavedState {
+ public:
+  explicit SavedState(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RenderGetViewport(renderer_, &viewport_);
+    clipped_ = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &clip_);
+    SDL_GetRenderDrawColor(renderer_, &r_, &g_, &b_, &a_);
+    SDL_GetRenderDrawBlendMode(renderer_, &blend_);
+  }
+  ~SavedState() {
+    SDL_RenderSetViewport(renderer_, &viewport_);
+    SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+    SDL_SetRenderDrawColor(renderer_, r_, g_, b_, a_);
+    SDL_SetRenderDrawBlendMode(renderer_, blend_);
+  }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Rect viewport_{}, clip_{};
+  SDL_bool clipped_ = SDL_FALSE;
+  Uint8 r_ = 0, g_ = 0, b_ = 0, a_ = 0;
+  SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
+};
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path spritesRoot)
+    : renderer_(renderer),
+      atlas_(std::make_unique<SpriteAtlas>(renderer, std::move(spritesRoot))),
+      text_(std::make_unique<TextCache>(renderer)),
+      batch_(std::make_unique<QuadBatch>(renderer)),
+      world_(std::make_unique<WorldRenderer>()),
+      ui_(std::make_unique<UiRenderer>()) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::Render(tp::World& world, const Viewport& viewport) {
+  stats_ = {};
+  if (viewport.width <= 0 || viewport.height <= 0) return;  // a minimised window: nothing to draw into
+  SavedState saved(renderer_);
+  // Camera::main() looks in the current world.
+  World* wasCurrent = World::Current();
+  if (wasCurrent != &world) world.MakeCurrent();
+
+  const SDL_Rect area{viewport.x, viewport.y, viewport.width, viewport.height};
+  SDL_RenderSetViewport(renderer_, &area);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  batch_->ResetStats();
+
+  const Camera* camera = Camera::main();
+  // Without a camera the game area is black, as nothing renders the world.
+  const Color background = camera ? camera->backgroundColor : Color::black();
+  const SDL_Color fill = QuadBatch::ToSdl({background.r, background.g, background.b, 1});
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, 255);
+  SDL_RenderFillRect(renderer_, nullptr);  // the whole viewport
+
+  if (camera) world_->Draw(world, *camera, viewport, *atlas_, *batch_);
+  batch_->Flush();
+  ui_->Draw(world, viewport, renderer_, *atlas_, *text_, *batch_);
+  batch_->Flush();
+  text_->Sweep();
+
+  stats_ = {batch_->geometryCalls(), batch_->quads()};
+  if (wasCurrent && wasCurrent != &world) wasCurrent->MakeCurrent();
+}
+
+}  // namespace tp::desktop

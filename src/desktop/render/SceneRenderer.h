@@ -1,0 +1,70 @@
+// Draws one frame of a world with an SDL renderer: the sprites through the
+// main camera, then every UI canvas on top. The front end calls Render from
+// the world's render callback, once per frame, with the letterboxed game area.
+//
+// Lifetime: a SceneRenderer owns textures made from `renderer` (sprite atlas
+// pages, rendered labels); destroy it before the renderer. It keeps no
+// pointer into any world between Render calls.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+struct SDL_Renderer;
+
+namespace tp {
+class World;
+}
+
+namespace tp::desktop {
+
+class SpriteAtlas;
+class TextCache;
+class QuadBatch;
+class WorldRenderer;
+class UiRenderer;
+
+// The letterboxed game area in output pixels (origin top-left of the output).
+struct Viewport {
+  int x, y, width, height;
+};
+
+class SceneRenderer {
+ public:
+  // `spritesRoot` is an assets folder (holding Sprites/<name>.svg) searched
+  // after the asset roots of Assets::Locate (the --assets override first,
+  // then the built-in folder); empty for none.
+  SceneRenderer(SDL_Renderer* renderer, std::filesystem::path spritesRoot);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws the world through Camera::main() (background colour first), then every canvas on top.
+  // Draws only inside `viewport`; the renderer's viewport, clip rectangle,
+  // draw colour and blend mode are as they were when the call returns.
+  // UI rectangles are laid out for Screen's size and stretched to the
+  // viewport when the two differ (the front end keeps them equal).
+  void Render(tp::World& world, const Viewport& viewport);
+
+  // For tests and benchmarks: number of SDL_RenderGeometry calls and quads in the last Render.
+  struct Stats {
+    int geometryCalls = 0;
+    int quads = 0;
+  };
+  Stats lastStats() const { return stats_; }
+
+  // The sprite atlas and the label cache, for tests (rasterisations, renders).
+  SpriteAtlas& atlas() { return *atlas_; }
+  TextCache& labels() { return *text_; }
+
+ private:
+  SDL_Renderer* renderer_;
+  std::unique_ptr<SpriteAtlas> atlas_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<QuadBatch> batch_;
+  std::unique_ptr<WorldRenderer> world_;
+  std::unique_ptr<UiRenderer> ui_;
+  Stats stats_;
+};
+
+}  // namespace tp::desktop

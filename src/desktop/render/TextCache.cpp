@@ -1,0 +1,130 @@
+#include "desktop/render/TextCache.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace tp::desktop {
+
+namespace {
+
+constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::optional<std::filesystem::path> AskFontconfig() {
+  if (!FcInit()) return std::nullopt;
+  std::optional<std::filesystem::path> found;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily));
+  if (!pattern) return std::nullopt;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    // fontconfig always offers something; only the family we asked for has the metrics we lay out for.
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        std::string(reinterpret_cast<const char*>(family)) == kFontFamily &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+      found = std::filesystem::path(reinterpret_cast<const char*>(file));
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+}  // namespace
+
+const std::optional<std::filesystem::path>& TextCache::FontFile() {
+  static const std::optional<std::filesystem::path> file = [] {
+    std::error_code ec;
+    if (auto fc = AskFontconfig(); fc && std::filesystem::is_regular_file(*fc, ec)) return fc;
+    if (std::filesystem::is_regular_file(kFallbackFont, ec)) return std::optional<std::filesystem::path>(kFallbackFont);
+    return std::optional<std::filesystem::path>();
+  }();
+  return file;
+}
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+  // TTF_Init counts its callers; each cache pairs it with one TTF_Quit.
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) Log().error("text: SDL_ttf does not start ({}); labels are not drawn", TTF_GetError());
+}
+
+TextCache::~TextCache() {
+  for (auto& [owner, entry] : labels_)
+    if (entry.label.texture) SDL_DestroyTexture(entry.label.texture);
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* TextCache::FontOfSize(int pixelSize) {
+  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+  if (!ttfReady_) return nullptr;
+  const auto& file = FontFile();
+  if (!file) {
+    if (!fontLogged_) Log().error("text: no \"{}\" font (fontconfig, {}); labels are not drawn", kFontFamily, kFallbackFont);
+    fontLogged_ = true;
+    return nullptr;
+  }
+  TTF_Font* font = TTF_OpenFont(file->c_str(), pixelSize);
+  if (!font) {
+    if (!fontLogged_) Log().error("text: cannot open {}: {}; labels are not drawn", file->string(), TTF_GetError());
+    fontLogged_ = true;
+    return nullptr;
+  }
+  fonts_.emplace(pixelSize, font);
+  return font;
+}
+
+bool TextCache::Render(Entry& entry) {
+  if (entry.label.texture) SDL_DestroyTexture(entry.label.texture);
+  entry.label = {};
+  if (entry.key.text.empty()) return true;  // nothing to draw is not a failure
+  TTF_Font* font = FontOfSize(std::clamp(entry.key.pixelSize, 1, kMaxPixelSize));
+  if (!font) return false;
+  ++renders_;
+  TTF_SetFontWrappedAlign(font, entry.key.align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                : entry.key.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                      : TTF_WRAPPED_ALIGN_LEFT);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, entry.key.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                        static_cast<Uint32>(std::max(entry.key.wrapWidth, 0)));
+  if (!surface) return false;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  const int width = surface->w, height = surface->h;
+  SDL_FreeSurface(surface);
+  if (!texture) return false;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  entry.label = {texture, width, height};
+  return true;
+}
+
+const TextCache::Label* TextCache::Get(SlotId owner, const TextKey& key) {
+  auto [it, fresh] = labels_.try_emplace(owner);
+  Entry& entry = it->second;
+  entry.lastUsed = sweep_;
+  if (fresh || entry.key != key) {
+    entry.key = key;
+    // A missing font is logged once by FontOfSize; anything else once per text that fails.
+    if (!Render(entry) && !fontLogged_)
+      Log().warn("text: cannot render \"{}\" at {} px: {}", key.text, key.pixelSize, TTF_GetError());
+  }
+  return entry.label.texture ? &entry.label : nullptr;
+}
+
+void TextCache::Sweep() {
+  ++sweep_;
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (sweep_ - it->second.lastUsed <= kIdleSweeps) {
+      ++it;
+      continue;
+    }
+    if (it->second.label.texture) SDL_DestroyTexture(it->second.label.texture);
+    it = labels_.erase(it);
+  }
+}
+
+}  // namespace tp::desktop

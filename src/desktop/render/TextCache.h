@@ -1,0 +1,93 @@
+// Labels rendered to textures with SDL2_ttf (DejaVu Sans), one per Text
+// component, kept from frame to frame.
+//
+// A label is rendered in white and tinted when drawn, so a colour change
+// (a fade, a highlight) costs nothing; it is rendered again only when what
+// the glyphs look like changes: the text, the pixel size, the wrap width or
+// the line alignment (TextKey). Labels not asked for during kIdleSweeps
+// sweeps (their component is gone, or hidden a while) are freed.
+//
+// Lifetime: textures belong to the renderer given at construction; destroy
+// the cache before it. A returned Label stays valid until the next Get for
+// the same owner or the next Sweep.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Handle.h"
+
+namespace tp::desktop {
+
+enum class LineAlign { Left, Center, Right };
+
+// What a label's pixels depend on.
+struct TextKey {
+  std::string text;
+  int pixelSize = 14;
+  int wrapWidth = 0;  // pixels; 0 breaks lines at newlines only
+  LineAlign align = LineAlign::Left;
+  bool operator==(const TextKey&) const = default;
+};
+
+class TextCache {
+ public:
+  static constexpr int kIdleSweeps = 120;
+  static constexpr int kMaxPixelSize = 400;
+
+  explicit TextCache(SDL_Renderer* renderer);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  struct Label {
+    SDL_Texture* texture = nullptr;  // white glyphs on transparent
+    int width = 0, height = 0;
+  };
+  // The label of `owner` (a Text component's id) showing `key`; rendered
+  // now when the owner has none yet or its key changed. nullptr when there
+  // is nothing to draw: empty text, no font, or a failed render (logged;
+  // not tried again until the key changes).
+  const Label* Get(SlotId owner, const TextKey& key);
+  // Ends a frame: frees labels not asked for in the last kIdleSweeps sweeps.
+  void Sweep();
+
+  // Renders so far and labels held, for tests.
+  int renders() const { return renders_; }
+  size_t size() const { return labels_.size(); }
+
+  // DejaVu Sans through fontconfig, else the Debian package's file; nullopt
+  // when neither exists. Looked up once per process.
+  static const std::optional<std::filesystem::path>& FontFile();
+
+ private:
+  struct SlotHash {
+    size_t operator()(const SlotId& id) const {
+      return (static_cast<size_t>(id.world) * 0x9E3779B1u) ^ (static_cast<size_t>(id.index) << 20) ^ id.generation;
+    }
+  };
+  struct Entry {
+    TextKey key;
+    Label label;
+    int lastUsed = 0;
+  };
+
+  TTF_Font* FontOfSize(int pixelSize);
+  bool Render(Entry& entry);
+
+  SDL_Renderer* renderer_;
+  bool ttfReady_ = false;
+  bool fontLogged_ = false;
+  std::map<int, TTF_Font*> fonts_;
+  std::unordered_map<SlotId, Entry, SlotHash> labels_;
+  int sweep_ = 0;
+  int renders_ = 0;
+};
+
+}  // namespace tp::desktop

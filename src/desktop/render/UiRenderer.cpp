@@ -1,0 +1,183 @@
+#include "desktop/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/render/QuadBatch.h"
+#include "desktop/render/SpriteAtlas.h"
+#include "desktop/render/TextCache.h"
+#include "engine/World.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiTree.h"
+
+namespace tp::desktop {
+
+namespace {
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+struct RootCanvas {
+  const GameObject* object;
+  const Canvas* canvas;
+};
+
+void FindCanvases(const GameObject& object, std::vector<RootCanvas>& out) {
+  if (!object.activeSelf()) return;
+  if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+    // An outermost canvas: what is inside it lays out from it.
+    if (canvas->enabled()) out.push_back({&object, canvas});
+    return;
+  }
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) FindCanvases(t.GetChild(i).gameObject(), out);
+}
+
+struct Walker {
+  std::vector<UiDraw>& out;
+  const GameObject* pressedButton;
+  Vector2 pointer;
+
+  void Visit(const GameObject& object, const UiSpace& space) {
+    const ScreenRect rect = RectLayout::ToScreen(space);
+    const float pixelScale = std::abs(space.scale.y);
+    if (const Image* image = object.GetComponent<Image>(); image && image->enabled()) {
+      Color color = image->color;
+      if (const Button* button = object.GetComponent<Button>())
+        color = Multiply(color, UiRenderer::ButtonTint(*button, &object == pressedButton && rect.Contains(pointer)));
+      if (color.a > 0 && rect.width > 0 && rect.height > 0)
+        out.push_back({UiDraw::Kind::Image, &object, image, nullptr, rect, space.scale.x < 0, space.scale.y < 0,
+                       color, pixelScale});
+    }
+    if (const Text* text = object.GetComponent<Text>();
+        text && text->enabled() && !text->text.empty() && text->color.a > 0 && text->fontSize > 0)
+      out.push_back({UiDraw::Kind::Text, &object, nullptr, text, rect, false, false, text->color, pixelScale});
+
+    const ScrollRect* scroll = object.GetComponent<ScrollRect>();
+    const bool clips = scroll && scroll->enabled();
+    if (clips) out.push_back({UiDraw::Kind::BeginClip, &object, nullptr, nullptr, rect, false, false, {}, pixelScale});
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+      const GameObject& child = t.GetChild(i).gameObject();
+      if (!child.activeSelf()) continue;
+      if (const Canvas* inner = child.GetComponent<Canvas>(); inner && !inner->enabled()) continue;
+      Visit(child, RectLayout::ChildSpace(space, UiTree::ParamsOf(child)));
+    }
+    if (clips) out.push_back({UiDraw::Kind::EndClip, &object, nullptr, nullptr, rect, false, false, {}, pixelScale});
+  }
+};
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{};
+  if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+  return r;
+}
+
+LineAlign LineAlignOf(TextAnchor anchor) {
+  switch (static_cast<int>(anchor) % 3) {
+    case 1:
+      return LineAlign::Center;
+    case 2:
+      return LineAlign::Right;
+    default:
+      return LineAlign::Left;
+  }
+}
+
+}  // namespace
+
+Color UiRenderer::ButtonTint(const Button& button, bool pressed) {
+  if (!button.enabled()) return Color::white();
+  if (!button.interactable) return kDisabledTint;
+  return pressed ? kPressedTint : Color::white();
+}
+
+int UiRenderer::PixelSize(const Text& text, float pixelScale, float viewportScale) {
+  const float size = static_cast<float>(text.fontSize) * pixelScale * viewportScale;
+  return std::clamp(static_cast<int>(std::lround(size)), 1, TextCache::kMaxPixelSize);
+}
+
+void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
+  out.clear();
+  std::vector<RootCanvas> canvases;
+  for (const GameObject* root : world.Roots()) FindCanvases(*root, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const RootCanvas& a, const RootCanvas& b) {
+    return a.canvas->sortingOrder < b.canvas->sortingOrder;
+  });
+  const UiEventSystem* events = world.FindSystem<UiEventSystem>();
+  Walker walker{out, events ? events->pressedButton() : nullptr, events ? events->pressPointer() : Vector2{}};
+  const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  for (const RootCanvas& c : canvases) {
+    const UiSpace canvasSpace = RectLayout::CanvasSpace(screen, c.canvas->referenceResolution, c.canvas->matchWidthOrHeight);
+    walker.Visit(*c.object, canvasSpace);
+  }
+}
+
+void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer* renderer, SpriteAtlas& atlas,
+                      TextCache& text, QuadBatch& batch) {
+  Collect(world, draws_);
+  const float screenHeight = static_cast<float>(Screen::height());
+  const float sx = static_cast<float>(viewport.width) / static_cast<float>(Screen::width());
+  const float sy = static_cast<float>(viewport.height) / screenHeight;
+  // Screen rectangle (bottom-left origin) -> viewport pixels (top-left origin).
+  auto toPixels = [&](const ScreenRect& r) {
+    return SDL_FRect{r.x * sx, (screenHeight - r.y - r.height) * sy, r.width * sx, r.height * sy};
+  };
+  auto applyClip = [&] {
+    batch.Flush();
+    SDL_RenderSetClipRect(renderer, clips_.empty() ? nullptr : &clips_.back());
+  };
+  clips_.clear();
+  for (const UiDraw& d : draws_) {
+    const SDL_FRect r = toPixels(d.rect);
+    switch (d.kind) {
+      case UiDraw::Kind::BeginClip: {
+        const SDL_Rect full{0, 0, viewport.width, viewport.height};
+        const SDL_Rect own{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                           static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
+        clips_.push_back(Intersect(clips_.empty() ? full : clips_.back(), own));
+        applyClip();
+        continue;
+      }
+      case UiDraw::Kind::EndClip:
+        if (!clips_.empty()) clips_.pop_back();
+        applyClip();
+        continue;
+      default:
+        break;
+    }
+    // Inside a clip of no area nothing shows (SDL would take an empty clip as none).
+    if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) continue;
+    if (d.kind == UiDraw::Kind::Image) {
+      const AtlasSprite* sprite = &atlas.Solid();
+      if (d.image->sprite) {
+        AtlasSprite& named = atlas.Acquire(d.image->sprite.name);
+        atlas.Sharpen(named, r.w, r.h);
+        sprite = &named;
+      }
+      const QuadCorners corners{{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}};
+      batch.Add(sprite->texture, corners, sprite->u0, sprite->v0, sprite->u1, sprite->v1, d.flipX, d.flipY,
+                QuadBatch::ToSdl(d.color));
+    } else {
+      const Text& label = *d.text;
+      TextKey key{label.text, PixelSize(label, d.pixelScale, sy), static_cast<int>(std::floor(r.w)),
+                  LineAlignOf(label.alignment)};
+      const TextCache::Label* rendered = text.Get(Ref<Text>(label).id(), key);
+      if (!rendered) continue;
+      const int anchor = static_cast<int>(label.alignment);
+      const float w = static_cast<float>(rendered->width), h = static_cast<float>(rendered->height);
+      // Whole pixels keep the glyphs as sharp as they were rendered.
+      const float x = std::round(r.x + (r.w - w) * 0.5f * static_cast<float>(anchor % 3));
+      const float y = std::round(r.y + (r.h - h) * 0.5f * static_cast<float>(anchor / 3));
+      const QuadCorners corners{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
+      batch.Add(rendered->texture, corners, 0, 0, 1, 1, false, false, QuadBatch::ToSdl(d.color));
+    }
+  }
+  batch.Flush();
+  if (!clips_.empty()) {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer, nullptr);
+  }
+}
+
+}  // namespace tp::desktop

@@ -1,0 +1,67 @@
+// Draws the UI canvases of a world over the game area.
+//
+// Canvases: every enabled Canvas on an active object that is not inside
+// another canvas, in ascending sortingOrder (equal orders in scene order).
+// Within a canvas, its active objects depth first: a parent before its
+// children, earlier siblings before later ones, so later ones are on top. A
+// disabled Canvas inside a canvas hides its subtree; an enabled one lays out
+// like a plain rectangle. On each object: its enabled Image (the sprite, or a
+// plain rectangle without one, stretched over the object's rectangle and
+// tinted by its colour, and by its Button's state when it has one), then its
+// enabled Text. A ScrollRect clips everything below it to its rectangle.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "desktop/render/SceneRenderer.h"
+#include "platform/UI.h"
+
+namespace tp::desktop {
+
+class QuadBatch;
+class SpriteAtlas;
+class TextCache;
+
+// One step of drawing the UI.
+struct UiDraw {
+  enum class Kind { Image, Text, BeginClip, EndClip };
+  Kind kind = Kind::Image;
+  const GameObject* object = nullptr;
+  const Image* image = nullptr;  // Kind::Image
+  const Text* text = nullptr;    // Kind::Text
+  ScreenRect rect;               // screen pixels, origin bottom-left (clips: the clip rectangle)
+  bool flipX = false, flipY = false;  // a negative scale mirrors an image
+  Color color;                   // Image: its colour times its Button's tint; Text: its colour
+  float pixelScale = 1;          // screen pixels per reference unit, for font sizes
+};
+
+class UiRenderer {
+ public:
+  // Unity's default button look, multiplied into the button's Image colour.
+  static constexpr Color kPressedTint{0.784f, 0.784f, 0.784f, 1};
+  static constexpr Color kDisabledTint{0.784f, 0.784f, 0.784f, 0.502f};
+
+  // The tint of a button: disabled when not interactable, else pressed
+  // while `pressed`, else white. A disabled Button component keeps white.
+  static Color ButtonTint(const Button& button, bool pressed);
+
+  // The UI of `world` now, in drawing order. Images and texts that would
+  // show nothing (transparent colour, no text, empty rectangle) are left out.
+  static void Collect(const World& world, std::vector<UiDraw>& out);
+
+  // Queues the UI on `batch` in pixels of `viewport`, which shows a screen
+  // of Screen's size; clip changes go to `renderer` (flushing the batch).
+  void Draw(const World& world, const Viewport& viewport, SDL_Renderer* renderer, SpriteAtlas& atlas,
+            TextCache& text, QuadBatch& batch);
+
+  // The font size in pixels and the wrap width a label is rendered with.
+  static int PixelSize(const Text& text, float pixelScale, float viewportScale);
+
+ private:
+  std::vector<UiDraw> draws_;
+  std::vector<SDL_Rect> clips_;
+};
+
+}  // namespace tp::desktop

@@ -1,0 +1,78 @@
+#include "desktop/render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/render/QuadBatch.h"
+#include "desktop/render/SpriteAtlas.h"
+#include "desktop/render/ViewTransform.h"
+#include "engine/World.h"
+
+namespace tp::desktop {
+
+namespace {
+
+void Visit(const GameObject& object, const Camera& camera, std::vector<SpriteDraw>& out) {
+  if (!object.activeSelf()) return;
+  bool posed = false;
+  Vector3 position, scale;
+  float degrees = 0;
+  for (const auto& component : object.components()) {
+    const auto* renderer = dynamic_cast<const SpriteRenderer*>(component.get());
+    if (!renderer || !renderer->enabled() || !renderer->sprite || !(renderer->color.a > 0)) continue;
+    const Transform& t = object.transform();
+    if (!posed) {
+      position = t.position();
+      degrees = t.eulerZ();
+      scale = t.lossyScale();
+      posed = true;
+    }
+    if (!camera.DrawsAt(object.layer(), position)) continue;
+    out.push_back({renderer, position.xy(), degrees, scale.xy()});
+  }
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i).gameObject(), camera, out);
+}
+
+bool OutsideViewport(const QuadCorners& q, float width, float height) {
+  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+  for (const SDL_FPoint& p : q) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return x1 < 0 || y1 < 0 || x0 > width || y0 > height;
+}
+
+}  // namespace
+
+void WorldRenderer::Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out) {
+  out.clear();
+  for (const GameObject* root : world.Roots()) Visit(*root, camera, out);
+  std::stable_sort(out.begin(), out.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
+    return a.renderer->sortingOrder < b.renderer->sortingOrder;
+  });
+}
+
+void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewport& viewport, SpriteAtlas& atlas,
+                         QuadBatch& batch) {
+  if (!(camera.orthographicSize > 0) || viewport.width <= 0 || viewport.height <= 0) return;
+
+  const Transform& eye = camera.transform();
+  const ViewTransform view(eye.position().xy(), eye.eulerZ(), camera.orthographicSize,
+                           static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+  const float width = static_cast<float>(viewport.width), height = static_cast<float>(viewport.height);
+  Collect(world, camera, draws_);
+  for (const SpriteDraw& d : draws_) {
+    AtlasSprite& sprite = atlas.Acquire(d.renderer->sprite.name);
+    const float unit = view.pixelsPerUnit();
+    atlas.Sharpen(sprite, sprite.aspect * d.scale.x * unit, d.scale.y * unit);
+    const QuadCorners corners = view.SpriteCorners(d.position, d.degrees, d.scale, {sprite.aspect, 1});
+    if (OutsideViewport(corners, width, height)) continue;
+    batch.Add(sprite.texture, corners, sprite.u0, sprite.v0, sprite.u1, sprite.v1, d.renderer->flipX,
+              d.renderer->flipY, QuadBatch::ToSdl(d.renderer->color));
+  }
+}
+
+}  // namespace tp::desktop

@@ -1,0 +1,105 @@
+// When a label's texture is rendered again, and when it is freed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "desktop/render/TextCache.h"
+
+namespace tp::desktop {
+namespace {
+
+class TextCacheTest : public ::testing::Test {
+ public:
+  void SetUp() override { ASSERT_TRUE(TextCache::FontFile()) << "DejaVu Sans is not installed (fonts-dejavu-core)"; }
+
+  rendertest::Offscreen screen{16, 16};
+  TextCache cache{screen.renderer};
+  const SlotId owner{1, 1, 1};
+  const SlotId other{1, 2, 1};
+};
+
+TEST_F(TextCacheTest, RendersAgainOnlyWhenTheGlyphsChange) {
+  struct Case {
+    const char* label;
+    std::function<void(TextKey&)> change;
+    bool rendersAgain;
+  };
+  const std::vector<Case> cases = {
+      {"the same key", [](TextKey&) {}, false},
+      {"another text", [](TextKey& k) { k.text = "Score 11"; }, true},
+      {"another pixel size", [](TextKey& k) { k.pixelSize = 30; }, true},
+      {"another wrap width (the rectangle's width)", [](TextKey& k) { k.wrapWidth = 90; }, true},
+      {"another line alignment", [](TextKey& k) { k.align = LineAlign::Right; }, true},
+  };
+  for (const Case& c : cases) {
+    const TextKey base{"Score 10", 24, 200, LineAlign::Center};
+    ASSERT_NE(cache.Get(owner, base), nullptr);
+    const int before = cache.renders();
+    TextKey changed = base;
+    c.change(changed);
+    ASSERT_NE(cache.Get(owner, changed), nullptr) << c.label;
+    EXPECT_EQ(cache.renders() - before, c.rendersAgain ? 1 : 0) << c.label;
+    // And asking again for the same thing renders nothing.
+    cache.Get(owner, changed);
+    EXPECT_EQ(cache.renders() - before, c.rendersAgain ? 1 : 0) << c.label << ", asked twice";
+  }
+}
+
+TEST_F(TextCacheTest, KeepsOneLabelPerOwner) {
+  const TextKey key{"Play", 24, 200, LineAlign::Left};
+  const TextCache::Label* a = cache.Get(owner, key);
+  const TextCache::Label* b = cache.Get(other, key);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a->texture, b->texture);
+  EXPECT_EQ(cache.renders(), 2);
+  EXPECT_EQ(cache.size(), 2u);
+  // The other owner changing its text leaves this one's label alone.
+  cache.Get(other, {"Stop", 24, 200, LineAlign::Left});
+  EXPECT_EQ(cache.Get(owner, key)->texture, a->texture);
+  EXPECT_EQ(cache.renders(), 3);
+}
+
+TEST_F(TextCacheTest, FreesLabelsNotAskedForAWhile) {
+  const TextKey key{"Level 3", 20, 0, LineAlign::Left};
+  cache.Get(owner, key);
+  cache.Get(other, key);
+  for (int frame = 0; frame < TextCache::kIdleSweeps; ++frame) {
+    cache.Get(owner, key);  // still on screen
+    cache.Sweep();
+  }
+  EXPECT_EQ(cache.size(), 2u) << "a label hidden for less than the idle time stays";
+  cache.Get(owner, key);
+  cache.Sweep();
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.renders(), 2) << "the label in use was never rendered again";
+  // The freed one comes back rendered when it shows again.
+  EXPECT_NE(cache.Get(other, key), nullptr);
+  EXPECT_EQ(cache.renders(), 3);
+}
+
+TEST_F(TextCacheTest, WrapsInsideTheWidthAndBreaksAtNewlines) {
+  const std::string text = "a label long enough to need several lines";
+  const TextCache::Label* oneLine = cache.Get(owner, {text, 20, 0, LineAlign::Left});
+  ASSERT_NE(oneLine, nullptr);
+  const int lineHeight = oneLine->height, lineWidth = oneLine->width;
+  const TextCache::Label* wrapped = cache.Get(other, {text, 20, 120, LineAlign::Left});
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_LE(wrapped->width, 120);
+  EXPECT_GE(wrapped->height, 3 * lineHeight);
+  const TextCache::Label* broken = cache.Get(owner, {"one\ntwo", 20, 0, LineAlign::Left});
+  ASSERT_NE(broken, nullptr);
+  EXPECT_GE(broken->height, 2 * lineHeight);
+  EXPECT_LT(broken->width, lineWidth);
+}
+
+TEST_F(TextCacheTest, AnEmptyTextDrawsNothing) {
+  EXPECT_EQ(cache.Get(owner, {"", 20, 100, LineAlign::Left}), nullptr);
+  EXPECT_EQ(cache.renders(), 0);
+  EXPECT_NE(cache.Get(owner, {"x", 20, 100, LineAlign::Left}), nullptr);
+}
+
+}  // namespace
+}  // namespace tp::desktop

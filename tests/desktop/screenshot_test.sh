@@ -1,0 +1,71 @@
+#!/bin/sh
+# Runs the game in a window on a virtual display, takes screenshots and checks
+# what is drawn where. Called by CTest:
+#   screenshot_test.sh GAME PNG_PROBE FIXTURES WORK_DIR
+# GAME is build/tumblepaw, PNG_PROBE the probe program built next to the tests,
+# FIXTURES tests/fixtures, WORK_DIR a scratch folder (emptied first).
+set -u
+game=$1
+probe=$2
+fixtures=$3
+work=$4
+
+for tool in xvfb-run xauth pngcheck; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "screenshot test: $tool is missing (scripts/install-deps installs it)"
+    exit 1
+  fi
+done
+rm -rf "$work"
+mkdir -p "$work"
+failed=0
+
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# A portrait virtual screen as large as the reference resolution.
+play() {
+  xvfb-run -a -s "-screen 0 720x1280x24" "$game" --data-dir "$work/data" "$@"
+}
+
+# check NAME PNG_PROBE_ARGS...: pngcheck, then the probe.
+check() {
+  shot=$1
+  shift
+  pngcheck "$shot" || fail "pngcheck rejects $shot"
+  "$probe" "$shot" "$@" || fail "$shot does not show what it should"
+}
+
+echo "== the showcase, with the renderer SDL picks, then in software"
+if play --scene Showcase --frames 60 --size 450x800 --screenshot "$work/showcase.png"; then
+  check "$work/showcase.png" --size 450x800 --min-colours 64 --probes "$fixtures/showcase-probes.json"
+else
+  fail "the showcase run exited with $?"
+fi
+if SDL_RENDER_DRIVER=software play --scene Showcase --frames 60 --size 450x800 \
+    --screenshot "$work/showcase-software.png"; then
+  check "$work/showcase-software.png" --size 450x800 --min-colours 64 --probes "$fixtures/showcase-probes.json"
+else
+  fail "the software showcase run exited with $?"
+fi
+
+echo "== a square window: the picture is the 9:16 game area between the bars"
+if play --assets "$fixtures/desktop" --scene Letterbox --frames 3 --size 800x800 \
+    --screenshot "$work/square.png"; then
+  check "$work/square.png" --size 450x800 --probes "$fixtures/desktop/letterbox-probes.json"
+else
+  fail "the letterbox run exited with $?"
+fi
+
+echo "== a screenshot that cannot be written is an error, and nothing is created"
+play --scene Showcase --frames 2 --screenshot "$work/missing/shot.png" >"$work/unwritable.log" 2>&1
+status=$?
+cat "$work/unwritable.log"
+[ "$status" -eq 1 ] || fail "an unwritable screenshot exited with $status, expected 1"
+grep -q "$work/missing/shot.png" "$work/unwritable.log" || fail "the error does not name the file"
+[ ! -e "$work/missing" ] || fail "the missing folder was created"
+
+[ "$failed" -eq 0 ] && echo "screenshot test: all checks pass"
+exit "$failed"
