@@ -13,6 +13,7 @@
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "desktop/audio/ClipSynth.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -183,6 +184,10 @@ int RunApp(int argc, char** argv) {
       return 2;
     }
   }
+
+  // Without a window the clips are still made, silently, so that their lengths
+  // (and so AudioSource.isPlaying) are the same headless as on the desktop.
+  if (!app) desktop::ClipSynth::LoadAssets();
 
   const std::filesystem::path dataDir =
       options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
