@@ -44,7 +44,8 @@ constexpr float kSpacingX = 0.44f, kSpacingY = 0.62f, kTrackTilePixels = 40;
 const char* const kSprites[] = {"BenchTrack/Tile", "BenchTrack/Arrow", "BenchTrack/Gem"};
 
 std::string TileSvg(const char* fill, const char* mark) {
-  return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">") +
+  return std::string(
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">") +
          "<rect x=\"4\" y=\"4\" width=\"92\" height=\"92\" rx=\"12\" fill=\"" + fill + "\"/>" +
          "<circle cx=\"50\" cy=\"50\" r=\"26\" fill=\"" + mark + "\"/></svg>";
 }
@@ -53,7 +54,8 @@ std::string TileSvg(const char* fill, const char* mark) {
 struct Bench {
   Bench() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tp-bench-render-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path() / "tp-bench-render";
+    root = mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
+                                   : std::filesystem::temp_directory_path() / "tp-bench-render";
     const std::string svgs[] = {TileSvg("#d9c9a3", "#8a7350"), TileSvg("#d9c9a3", "#e04040"),
                                 TileSvg("#00000000", "#40c0ff")};
     for (int i = 0; i < 3; ++i) {
@@ -175,7 +177,8 @@ void BM_SceneOverBare(benchmark::State& state) {
     scene += t1 - t0;
     bare += t2 - t1;
   }
-  state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(scene.count()) / static_cast<double>(bare.count()) : 0;
+  state.counters["ratio"] =
+      bare.count() > 0 ? static_cast<double>(scene.count()) / static_cast<double>(bare.count()) : 0;
   b.SetTilePixels(kTrackTilePixels);
 }
 BENCHMARK(BM_SceneOverBare)->Arg(40)->Arg(4)->Unit(benchmark::kMicrosecond);

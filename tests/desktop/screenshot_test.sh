@@ -25,6 +25,14 @@ fail() {
   failed=1
 }
 
+# Under AddressSanitizer, a window run loads and unloads system libraries
+# (Mesa's DRI driver, dbus, fontconfig) whose allocations for the life of the
+# process LeakSanitizer reports, from code already unloaded at exit, where no
+# suppression can name it. Leaks are checked by the unit tests; here every
+# other sanitizer check stays on.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
+
 # A portrait virtual screen as large as the reference resolution.
 play() {
   xvfb-run -a -s "-screen 0 720x1280x24" "$game" --data-dir "$work/data" "$@"

@@ -155,8 +155,8 @@ AtlasSprite& SpriteAtlas::Acquire(const std::string& name) {
   }
   entry.svg = std::move(*text);
   if (!Rasterise(entry, kMinRasterSide)) {
-    Log().warn("sprite \"{}\": {} does not read as an SVG image ({}); drawing a placeholder", name,
-               file->string(), IMG_GetError());
+    Log().warn("sprite \"{}\": {} does not read as an SVG image ({}); drawing a placeholder", name, file->string(),
+               IMG_GetError());
     entry.svg.clear();
     MakePlaceholder(entry);
   }
@@ -179,8 +179,8 @@ void SpriteAtlas::Sharpen(AtlasSprite& sprite, float displayWidth, float display
   Entry& entry = static_cast<Entry&>(sprite);
   if (!Rasterise(entry, side)) {
     // Keep the smaller raster, and do not try again every frame.
-    Log().warn("sprite \"{}\": cannot rasterise at {} pixels ({}); keeping {} pixels", entry.name, side,
-               SDL_GetError(), entry.rasterSide);
+    Log().warn("sprite \"{}\": cannot rasterise at {} pixels ({}); keeping {} pixels", entry.name, side, SDL_GetError(),
+               entry.rasterSide);
     entry.rasterSide = kMaxRasterSide;
   }
 }

@@ -57,16 +57,20 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 TextCache::~TextCache() {
   for (auto& [owner, entry] : labels_)
     if (entry.label.texture) SDL_DestroyTexture(entry.label.texture);
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [size, open] : fonts_) TTF_CloseFont(open.font);
   if (ttfReady_) TTF_Quit();
 }
 
 TTF_Font* TextCache::FontOfSize(int pixelSize) {
-  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) {
+    it->second.lastUsed = renders_;
+    return it->second.font;
+  }
   if (!ttfReady_) return nullptr;
   const auto& file = FontFile();
   if (!file) {
-    if (!fontLogged_) Log().error("text: no \"{}\" font (fontconfig, {}); labels are not drawn", kFontFamily, kFallbackFont);
+    if (!fontLogged_)
+      Log().error("text: no \"{}\" font (fontconfig, {}); labels are not drawn", kFontFamily, kFallbackFont);
     fontLogged_ = true;
     return nullptr;
   }
@@ -76,7 +80,13 @@ TTF_Font* TextCache::FontOfSize(int pixelSize) {
     fontLogged_ = true;
     return nullptr;
   }
-  fonts_.emplace(pixelSize, font);
+  if (fonts_.size() >= kMaxOpenFonts) {
+    auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
+  fonts_.emplace(pixelSize, OpenFont{font, renders_});
   return font;
 }
 

@@ -40,6 +40,8 @@ class TextCache {
  public:
   static constexpr int kIdleSweeps = 120;
   static constexpr int kMaxPixelSize = 400;
+  // Sizes open at once; a label whose size animates would otherwise open one font per frame.
+  static constexpr size_t kMaxOpenFonts = 16;
 
   explicit TextCache(SDL_Renderer* renderer);
   ~TextCache();
@@ -58,9 +60,10 @@ class TextCache {
   // Ends a frame: frees labels not asked for in the last kIdleSweeps sweeps.
   void Sweep();
 
-  // Renders so far and labels held, for tests.
+  // Renders so far, labels held and font sizes open, for tests.
   int renders() const { return renders_; }
   size_t size() const { return labels_.size(); }
+  size_t openFonts() const { return fonts_.size(); }
 
   // DejaVu Sans through fontconfig, else the Debian package's file; nullopt
   // when neither exists. Looked up once per process.
@@ -84,7 +87,11 @@ class TextCache {
   SDL_Renderer* renderer_;
   bool ttfReady_ = false;
   bool fontLogged_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font;
+    int lastUsed;  // renders_ when last used
+  };
+  std::map<int, OpenFont> fonts_;  // by pixel size
   std::unordered_map<SlotId, Entry, SlotHash> labels_;
   int sweep_ = 0;
   int renders_ = 0;

@@ -46,8 +46,8 @@ struct Walker {
       if (const Button* button = object.GetComponent<Button>())
         color = Multiply(color, UiRenderer::ButtonTint(*button, &object == pressedButton && rect.Contains(pointer)));
       if (color.a > 0 && rect.width > 0 && rect.height > 0)
-        out.push_back({UiDraw::Kind::Image, &object, image, nullptr, rect, space.scale.x < 0, space.scale.y < 0,
-                       color, pixelScale});
+        out.push_back({UiDraw::Kind::Image, &object, image, nullptr, rect, space.scale.x < 0, space.scale.y < 0, color,
+                       pixelScale});
     }
     if (const Text* text = object.GetComponent<Text>();
         text && text->enabled() && !text->text.empty() && text->color.a > 0 && text->fontSize > 0)
@@ -108,7 +108,8 @@ void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
   Walker walker{out, events ? events->pressedButton() : nullptr, events ? events->pressPointer() : Vector2{}};
   const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   for (const RootCanvas& c : canvases) {
-    const UiSpace canvasSpace = RectLayout::CanvasSpace(screen, c.canvas->referenceResolution, c.canvas->matchWidthOrHeight);
+    const UiSpace canvasSpace =
+        RectLayout::CanvasSpace(screen, c.canvas->referenceResolution, c.canvas->matchWidthOrHeight);
     walker.Visit(*c.object, canvasSpace);
   }
 }

@@ -29,12 +29,12 @@ struct UiDraw {
   enum class Kind { Image, Text, BeginClip, EndClip };
   Kind kind = Kind::Image;
   const GameObject* object = nullptr;
-  const Image* image = nullptr;  // Kind::Image
-  const Text* text = nullptr;    // Kind::Text
-  ScreenRect rect;               // screen pixels, origin bottom-left (clips: the clip rectangle)
+  const Image* image = nullptr;       // Kind::Image
+  const Text* text = nullptr;         // Kind::Text
+  ScreenRect rect;                    // screen pixels, origin bottom-left (clips: the clip rectangle)
   bool flipX = false, flipY = false;  // a negative scale mirrors an image
-  Color color;                   // Image: its colour times its Button's tint; Text: its colour
-  float pixelScale = 1;          // screen pixels per reference unit, for font sizes
+  Color color;                        // Image: its colour times its Button's tint; Text: its colour
+  float pixelScale = 1;               // screen pixels per reference unit, for font sizes
 };
 
 class UiRenderer {
@@ -53,8 +53,8 @@ class UiRenderer {
 
   // Queues the UI on `batch` in pixels of `viewport`, which shows a screen
   // of Screen's size; clip changes go to `renderer` (flushing the batch).
-  void Draw(const World& world, const Viewport& viewport, SDL_Renderer* renderer, SpriteAtlas& atlas,
-            TextCache& text, QuadBatch& batch);
+  void Draw(const World& world, const Viewport& viewport, SDL_Renderer* renderer, SpriteAtlas& atlas, TextCache& text,
+            QuadBatch& batch);
 
   // The font size in pixels and the wrap width a label is rendered with.
   static int PixelSize(const Text& text, float pixelScale, float viewportScale);

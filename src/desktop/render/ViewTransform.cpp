@@ -8,8 +8,8 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 }
 
-ViewTransform::ViewTransform(Vector2 cameraPosition, float cameraDegrees, float orthographicSize,
-                             float viewportWidth, float viewportHeight)
+ViewTransform::ViewTransform(Vector2 cameraPosition, float cameraDegrees, float orthographicSize, float viewportWidth,
+                             float viewportHeight)
     : camera_(cameraPosition),
       cos_(std::cos(-cameraDegrees * kDegToRad)),
       sin_(std::sin(-cameraDegrees * kDegToRad)),

@@ -70,8 +70,8 @@ void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewpor
     atlas.Sharpen(sprite, sprite.aspect * d.scale.x * unit, d.scale.y * unit);
     const QuadCorners corners = view.SpriteCorners(d.position, d.degrees, d.scale, {sprite.aspect, 1});
     if (OutsideViewport(corners, width, height)) continue;
-    batch.Add(sprite.texture, corners, sprite.u0, sprite.v0, sprite.u1, sprite.v1, d.renderer->flipX,
-              d.renderer->flipY, QuadBatch::ToSdl(d.renderer->color));
+    batch.Add(sprite.texture, corners, sprite.u0, sprite.v0, sprite.u1, sprite.v1, d.renderer->flipX, d.renderer->flipY,
+              QuadBatch::ToSdl(d.renderer->color));
   }
 }
 

@@ -37,8 +37,7 @@ class WorldRenderer {
   // Queues the sprites on `batch`, in pixels of `viewport` (top-left
   // origin). Sprites wholly outside the viewport are left out; a camera
   // whose orthographic size is not positive shows nothing.
-  void Draw(const World& world, const Camera& camera, const Viewport& viewport, SpriteAtlas& atlas,
-            QuadBatch& batch);
+  void Draw(const World& world, const Camera& camera, const Viewport& viewport, SpriteAtlas& atlas, QuadBatch& batch);
 
  private:
   std::vector<SpriteDraw> draws_;  // reused every frame

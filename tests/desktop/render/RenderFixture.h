@@ -93,22 +93,28 @@ class SpriteFolder {
 // An SVG of width x height filled with `fill` ("#ff0000").
 inline std::string SolidSvg(const std::string& fill, int width = 100, int height = 100) {
   const std::string w = std::to_string(width), h = std::to_string(height);
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-         " " + h + "\"><rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" + fill + "\"/></svg>";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " +
+         h + "\"><rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" + fill + "\"/></svg>";
 }
 
 // A square SVG whose left half is `left` and right half `right`: shows flips.
 inline std::string HalvesSvg(const std::string& left, const std::string& right) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
-         "<rect x=\"0\" y=\"0\" width=\"50\" height=\"100\" fill=\"" + left + "\"/>"
-         "<rect x=\"50\" y=\"0\" width=\"50\" height=\"100\" fill=\"" + right + "\"/></svg>";
+         "<rect x=\"0\" y=\"0\" width=\"50\" height=\"100\" fill=\"" +
+         left +
+         "\"/>"
+         "<rect x=\"50\" y=\"0\" width=\"50\" height=\"100\" fill=\"" +
+         right + "\"/></svg>";
 }
 
 // A square SVG whose top half is `top` and bottom half `bottom`.
 inline std::string TopBottomSvg(const std::string& top, const std::string& bottom) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
-         "<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" fill=\"" + top + "\"/>"
-         "<rect x=\"0\" y=\"50\" width=\"100\" height=\"50\" fill=\"" + bottom + "\"/></svg>";
+         "<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" fill=\"" +
+         top +
+         "\"/>"
+         "<rect x=\"0\" y=\"50\" width=\"100\" height=\"50\" fill=\"" +
+         bottom + "\"/></svg>";
 }
 
 // Sets the screen size for a test and puts the default back after it.

@@ -85,8 +85,8 @@ TEST(ShelfPacker, RandomSizesNeverOverlapOrLeaveThePage) {
     EXPECT_LE(r->y + h + kPadding, kPage);
     // With their padding grown around them, no two rectangles meet.
     for (const PackedRect& o : placed) {
-      const bool apart = r->x + w + kPadding <= o.x || o.x + o.width + kPadding <= r->x ||
-                         r->y + h + kPadding <= o.y || o.y + o.height + kPadding <= r->y;
+      const bool apart = r->x + w + kPadding <= o.x || o.x + o.width + kPadding <= r->x || r->y + h + kPadding <= o.y ||
+                         o.y + o.height + kPadding <= r->y;
       EXPECT_TRUE(apart) << "insert " << i << " overlaps an earlier one";
     }
     placed.push_back(*r);

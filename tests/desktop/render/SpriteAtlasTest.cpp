@@ -32,8 +32,7 @@ TEST(SpriteAtlas, RasterSizeIsAPowerOfTwoThatCoversTheDisplayedSize) {
       {"mirrored sizes count as positive", 1, -100, -100, 128},
       {"a broken aspect counts as square", 0, 100, 100, 128},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SpriteAtlas::RasterSideFor(c.aspect, c.width, c.height), c.want) << c.label;
+  for (const Case& c : cases) EXPECT_EQ(SpriteAtlas::RasterSideFor(c.aspect, c.width, c.height), c.want) << c.label;
 }
 
 class SpriteAtlasTest : public ::testing::Test {
@@ -66,12 +65,12 @@ TEST_F(SpriteAtlasTest, RasterisesAgainOnlyWhenTheNeededSizeGrowsABucket) {
     int wantRasterisations;
   };
   const std::vector<Step> steps = {
-      {40, 64, 1},    // the first raster covers it
-      {100, 128, 2},  // zooming in
-      {120, 128, 2},  // same bucket
-      {30, 128, 2},   // zooming out keeps the larger raster
-      {300, 512, 3},  // a jump goes straight to the bucket needed
-      {2000, 512, 3}, // capped: nothing more to do
+      {40, 64, 1},     // the first raster covers it
+      {100, 128, 2},   // zooming in
+      {120, 128, 2},   // same bucket
+      {30, 128, 2},    // zooming out keeps the larger raster
+      {300, 512, 3},   // a jump goes straight to the bucket needed
+      {2000, 512, 3},  // capped: nothing more to do
   };
   for (const Step& step : steps) {
     atlas.Sharpen(s, step.displayed, step.displayed);

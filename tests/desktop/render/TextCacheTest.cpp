@@ -95,6 +95,19 @@ TEST_F(TextCacheTest, WrapsInsideTheWidthAndBreaksAtNewlines) {
   EXPECT_LT(broken->width, lineWidth);
 }
 
+TEST_F(TextCacheTest, ALabelGrowingFrameByFrameKeepsFewFontsOpen) {
+  int previousHeight = 0;
+  for (int size = 10; size < 60; ++size) {
+    const TextCache::Label* label = cache.Get(owner, {"Pop!", size, 0, LineAlign::Center});
+    ASSERT_NE(label, nullptr) << size;
+    EXPECT_GE(label->height, previousHeight) << size;
+    previousHeight = label->height;
+  }
+  EXPECT_LE(cache.openFonts(), TextCache::kMaxOpenFonts);
+  // A size whose font was closed opens again.
+  EXPECT_NE(cache.Get(other, {"Pop!", 10, 0, LineAlign::Center}), nullptr);
+}
+
 TEST_F(TextCacheTest, AnEmptyTextDrawsNothing) {
   EXPECT_EQ(cache.Get(owner, {"", 20, 100, LineAlign::Left}), nullptr);
   EXPECT_EQ(cache.renders(), 0);

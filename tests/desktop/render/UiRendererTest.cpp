@@ -83,17 +83,26 @@ TEST_F(UiRendererTest, LeavesOutWhatShowsNothing) {
   const std::vector<Case> cases = {
       {"as built", [](UiRendererTest&, GameObject&, GameObject&) {}, {"Image E", "Text E"}},
       {"an inactive element", [](UiRendererTest&, GameObject&, GameObject& e) { e.SetActive(false); }, {}},
-      {"a disabled canvas", [](UiRendererTest&, GameObject& c, GameObject&) { c.GetComponent<tp::Canvas>()->SetEnabled(false); }, {}},
+      {"a disabled canvas",
+       [](UiRendererTest&, GameObject& c, GameObject&) { c.GetComponent<tp::Canvas>()->SetEnabled(false); },
+       {}},
       {"an inactive canvas", [](UiRendererTest&, GameObject& c, GameObject&) { c.SetActive(false); }, {}},
-      {"a disabled image", [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Image>()->SetEnabled(false); },
+      {"a disabled image",
+       [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Image>()->SetEnabled(false); },
        {"Text E"}},
-      {"a transparent image", [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Image>()->color.a = 0; },
+      {"a transparent image",
+       [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Image>()->color.a = 0; },
        {"Text E"}},
-      {"an empty text", [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Text>()->text.clear(); },
+      {"an empty text",
+       [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Text>()->text.clear(); },
        {"Image E"}},
-      {"a disabled text", [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Text>()->SetEnabled(false); },
+      {"a disabled text",
+       [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<Text>()->SetEnabled(false); },
        {"Image E"}},
-      {"a rectangle of no width", [](UiRendererTest&, GameObject&, GameObject& e) { e.GetComponent<RectTransform>()->sizeDelta = {0, 50}; },
+      {"a rectangle of no width",
+       [](UiRendererTest&, GameObject&, GameObject& e) {
+         e.GetComponent<RectTransform>()->sizeDelta = {0, 50};
+       },
        {"Text E"}},
       {"a disabled canvas between hides what is inside it",
        [](UiRendererTest& t, GameObject& c, GameObject& e) {
@@ -154,7 +163,11 @@ TEST_F(UiRendererTest, TintsButtonsByTheirState) {
   const Color white = Color::white();
   const std::vector<Case> cases = {
       {"normal", [] {}, white},
-      {"held on it", [] { UiEvents::PointerDown({360, 640}); }, UiRenderer::kPressedTint},
+      {"held on it",
+       [] {
+         UiEvents::PointerDown({360, 640});
+       },
+       UiRenderer::kPressedTint},
       {"held, moved a little but still on it",
        [] {
          UiEvents::PointerDown({360, 640});
@@ -167,10 +180,23 @@ TEST_F(UiRendererTest, TintsButtonsByTheirState) {
          UiEvents::PointerMove({360, 800});
        },
        white},
-      {"held elsewhere", [] { UiEvents::PointerDown({360, 940}); }, white},
-      {"released", [] { UiEvents::PointerDown({360, 640}); UiEvents::PointerUp({360, 640}); }, white},
+      {"held elsewhere",
+       [] {
+         UiEvents::PointerDown({360, 940});
+       },
+       white},
+      {"released",
+       [] {
+         UiEvents::PointerDown({360, 640});
+         UiEvents::PointerUp({360, 640});
+       },
+       white},
       {"not interactable", [&b] { b.interactable = false; }, UiRenderer::kDisabledTint},
-      {"not interactable, held", [&b] { b.interactable = false; UiEvents::PointerDown({360, 640}); },
+      {"not interactable, held",
+       [&b] {
+         b.interactable = false;
+         UiEvents::PointerDown({360, 640});
+       },
        UiRenderer::kDisabledTint},
       {"a disabled Button component leaves the image alone", [&b] { b.SetEnabled(false); }, white},
   };

@@ -66,8 +66,8 @@ TEST(ViewTransform, AgreesWithTheCameraModel) {
     eye.transform().SetPosition({coord(random), coord(random), -10});
     eye.transform().SetEulerZ(angle(random));
     camera.orthographicSize = size(random);
-    const ViewTransform view(eye.transform().position().xy(), eye.transform().eulerZ(), camera.orthographicSize,
-                             300, 500);
+    const ViewTransform view(eye.transform().position().xy(), eye.transform().eulerZ(), camera.orthographicSize, 300,
+                             500);
     const Vector3 world{coord(random), coord(random), 0};
     const Vector3 screen = camera.WorldToScreenPoint(world);
     const SDL_FPoint got = view.ToPixels(world.xy());
@@ -100,7 +100,8 @@ TEST(ViewTransform, PlacesSpriteQuadsByPositionRotationScaleAndSize) {
   };
   for (const QuadCase& c : cases) {
     const QuadCorners got = view.SpriteCorners(c.position, c.degrees, c.scale, c.size);
-    for (size_t i = 0; i < 4; ++i) ExpectPoint(got[i], c.want[i], std::string(c.label) + ", corner " + std::to_string(i));
+    for (size_t i = 0; i < 4; ++i)
+      ExpectPoint(got[i], c.want[i], std::string(c.label) + ", corner " + std::to_string(i));
   }
 }
 
@@ -119,7 +120,8 @@ TEST(QuadBatch, FlipsMirrorTheTextureNotTheQuad) {
   };
   for (const FlipCase& c : cases) {
     const QuadCorners got = QuadBatch::CornerUvs(0.1f, 0.2f, 0.3f, 0.4f, c.flipX, c.flipY);
-    for (size_t i = 0; i < 4; ++i) ExpectPoint(got[i], c.want[i], std::string(c.label) + ", corner " + std::to_string(i));
+    for (size_t i = 0; i < 4; ++i)
+      ExpectPoint(got[i], c.want[i], std::string(c.label) + ", corner " + std::to_string(i));
   }
 }
 
