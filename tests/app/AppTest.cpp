@@ -19,7 +19,9 @@ struct Result {
 };
 
 Result RunGame(const std::string& args) {
-  const std::string command = std::string(TP_GAME_BINARY) + " " + args + " 2>&1";
+  // Every run here is windowless; without a display a bare run must say how to go headless.
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(TP_GAME_BINARY) + " " + args + " 2>&1";
   Result r{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
