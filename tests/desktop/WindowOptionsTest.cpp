@@ -2,38 +2,20 @@
 // work together, malformed sizes, and no display, each a one-line message
 // and exit status 2 before anything is opened or written.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/RunGame.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string output;  // stdout and stderr together
-};
+using Result = tp::test::GameRun;
 
-// Runs the game with no display at all, whatever the machine has.
-Result RunWithoutDisplay(const std::string& args) {
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(TP_GAME_BINARY) + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+Result RunWithoutDisplay(const std::string& args) { return tp::test::RunGameWithoutDisplay(args); }
 
 TEST(WindowOptions, ConflictsAndBadValuesExitTwoWithAClearMessage) {
   tp::test::TempDir dir("tp-window-options");
