@@ -1,7 +1,9 @@
 // The yardstick for start-up: the least an SDL2 program does to show a frame.
-// Opens a window with a renderer, clears it, presents one frame, exits.
+// Opens a window with a renderer, clears it, presents one frame, says when
+// on the wall clock (as the game does at debug level), exits.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 
 int main() {
@@ -19,6 +21,9 @@ int main() {
   SDL_SetRenderDrawColor(renderer, 49, 77, 121, 255);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::printf("first frame presented at %lld ns of the realtime clock\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 
 #include "desktop/Capture.h"
@@ -61,6 +63,11 @@ std::string Describe(SDL_Renderer* renderer) {
   return text;
 }
 
+long long RealtimeNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 DesktopApp::DesktopApp(const DesktopOptions& options)
@@ -79,6 +86,16 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std:
     return nullptr;
   }
   std::unique_ptr<DesktopApp> app(new DesktopApp(options));
+  // Synthesising the clips and probing the sound device take as long as the
+  // window and its renderer, so they happen on a thread of their own. The
+  // scene needs the clip lengths before it loads; the device joins when it is
+  // open, a few frames in if need be (a playing loop carries over). Only that
+  // thread touches SDL audio and the mixer until InstallAudio joins it.
+  std::promise<void> lengths;
+  std::future<void> lengthsKnown = lengths.get_future();
+  app->audioOpening_ = std::async(std::launch::async, [lengths = std::move(lengths)]() mutable {
+    return OpenMixerBackend([&lengths] { lengths.set_value(); });
+  });
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   app->window_ =
@@ -106,15 +123,21 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std:
 
   // Sprites are found through the asset roots (the --assets override first).
   app->scene_ = std::make_unique<SceneRenderer>(app->renderer_, std::filesystem::path());
-  // No sound device is fine: the game runs silent (the backend said why).
-  if (std::shared_ptr<AudioBackend> audio = OpenMixerBackend()) {
-    AudioBackend::Install(std::move(audio));
-    app->audioOpen_ = true;
-  }
+  lengthsKnown.wait();
   return app;
 }
 
+void DesktopApp::InstallAudio() {
+  if (!audioOpening_.valid()) return;
+  // No sound device is fine: the game runs silent (the backend said why).
+  if (std::shared_ptr<AudioBackend> audio = audioOpening_.get()) {
+    AudioBackend::Install(std::move(audio));
+    audioOpen_ = true;
+  }
+}
+
 DesktopApp::~DesktopApp() {
+  InstallAudio();  // a failed Open may leave the device still opening
   // The sound backend goes before SDL does; a fresh recording backend takes
   // its place for anything that still plays.
   if (audioOpen_) AudioBackend::Install(nullptr);
@@ -224,6 +247,8 @@ int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
     UpdateLetterbox();
     InputMapper::Apply(actions_, world);
     actions_.clear();
+    if (audioOpening_.valid() && audioOpening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      InstallAudio();
     world.Step(clock_.Tick(frameStart));
     ++frames;
     if (scripted && frames == options_.frames && !options_.screenshot.empty()) {
@@ -238,6 +263,9 @@ int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
       }
     }
     SDL_RenderPresent(renderer_);
+    // On the wall clock, so that the start-up benchmark can set it against
+    // the moment it launched the game.
+    if (frames == 1) Log().debug("first frame presented at {} ns of the realtime clock", RealtimeNanoseconds());
     if (!scripted) PaceFrame(frameStart);
   }
   world.SetRenderCallback(nullptr);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct SDL_Renderer;
 
 namespace tp {
 class World;
+class AudioBackend;
 }
 
 namespace tp::desktop {
@@ -64,6 +66,8 @@ class DesktopApp {
   explicit DesktopApp(const DesktopOptions& options);
 
   // Reads the output size and updates the game area and Screen when it changed.
+  // Joins the thread that opens the sound device and installs what it opened.
+  void InstallAudio();
   void UpdateLetterbox();
   void Draw(World& world);
   void ToggleFullscreen();
@@ -76,6 +80,7 @@ class DesktopApp {
   SDL_Renderer* renderer_ = nullptr;
   std::string rendererDescription_;
   std::unique_ptr<SceneRenderer> scene_;
+  std::future<std::shared_ptr<AudioBackend>> audioOpening_;
   bool audioOpen_ = false;
 
   Letterbox box_;

@@ -77,6 +77,12 @@ class AudioBackend {
   // paused.
   static AudioBackend& Current();
   static void Install(std::shared_ptr<AudioBackend> backend);
+  // Counts installs. A source playing a loop when a new backend comes starts
+  // the loop on it in its next Update; shorter sounds are not carried over.
+  static unsigned generation() { return generation_; }
+
+ private:
+  static unsigned generation_;
 };
 
 // The ears of the scene, as a component a camera may carry in data. The
@@ -124,6 +130,7 @@ class AudioSource : public Component {
   float EffectiveVolume() const;
 
   uint32_t sourceId_ = 0;
+  unsigned backendGeneration_ = 0;
   bool playing_ = false;
   float playedSeconds_ = 0;
   float playLength_ = 0;

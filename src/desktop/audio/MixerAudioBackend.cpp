@@ -221,8 +221,9 @@ int MixerAudioBackend::PlayVolume(uint32_t sourceId) const {
   return channel < 0 ? -1 : Mix_Volume(channel, -1);
 }
 
-std::shared_ptr<AudioBackend> OpenMixerBackend() {
+std::shared_ptr<AudioBackend> OpenMixerBackend(const std::function<void()>& lengthsKnown) {
   ClipSet set = ClipSynth::LoadAssets();
+  if (lengthsKnown) lengthsKnown();
   return MixerAudioBackend::Open(std::move(set.clips));
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,7 +95,9 @@ class MixerAudioBackend : public AudioBackend {
 // The backend for the game: synthesises the clips of the asset folders
 // (ClipSynth::LoadAssets, which also registers their lengths) and opens the
 // mixer. Call after the asset roots are set. nullptr when there is no sound
-// device, after one info line: the game then runs silent.
-std::shared_ptr<AudioBackend> OpenMixerBackend();
+// device, after one info line: the game then runs silent. `lengthsKnown`, if
+// given, is called once the lengths are registered, before the device is
+// probed (which can take a tenth of a second).
+std::shared_ptr<AudioBackend> OpenMixerBackend(const std::function<void()>& lengthsKnown = {});
 
 }  // namespace tp::desktop

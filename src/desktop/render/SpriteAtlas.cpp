@@ -34,8 +34,14 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height, SDL_Scal
 }
 
 void Fill(SDL_Texture* texture, const SDL_Rect& rect, Uint32 rgbaBytes) {
-  std::vector<Uint32> pixels(static_cast<size_t>(rect.w * rect.h), rgbaBytes);
-  SDL_UpdateTexture(texture, &rect, pixels.data(), rect.w * 4);
+  // A band at a time: a whole page of pixels would double its memory at start-up.
+  constexpr int kBandPixels = 1 << 16;
+  const int bandRows = std::clamp(kBandPixels / std::max(rect.w, 1), 1, std::max(rect.h, 1));
+  std::vector<Uint32> pixels(static_cast<size_t>(rect.w * bandRows), rgbaBytes);
+  for (int y = 0; y < rect.h; y += bandRows) {
+    const SDL_Rect band{rect.x, rect.y + y, rect.w, std::min(bandRows, rect.h - y)};
+    SDL_UpdateTexture(texture, &band, pixels.data(), rect.w * 4);
+  }
 }
 
 // A colour as four bytes R, G, B, A in memory, the page format.
@@ -128,7 +134,9 @@ int SpriteAtlas::RasterSideFor(float aspect, float displayWidth, float displayHe
   return side;
 }
 
-AtlasSprite& SpriteAtlas::Acquire(const std::string& name) {
+AtlasSprite& SpriteAtlas::Acquire(const std::string& name) { return Acquire(name, 0, 0); }
+
+AtlasSprite& SpriteAtlas::Acquire(const std::string& name, float displayWidth, float displayHeight) {
   if (auto it = entries_.find(name); it != entries_.end()) return it->second;
   Entry& entry = entries_[name];
   entry.name = name;
@@ -154,7 +162,7 @@ AtlasSprite& SpriteAtlas::Acquire(const std::string& name) {
     return entry;
   }
   entry.svg = std::move(*text);
-  if (!Rasterise(entry, kMinRasterSide)) {
+  if (!Rasterise(entry, RasterSideFor(1, displayWidth, displayHeight))) {
     Log().warn("sprite \"{}\": {} does not read as an SVG image ({}); drawing a placeholder", name, file->string(),
                IMG_GetError());
     entry.svg.clear();

@@ -44,7 +44,7 @@ struct AtlasSprite {
 
 class SpriteAtlas {
  public:
-  static constexpr int kPageSize = 2048;  // nine rasters of the largest size per page
+  static constexpr int kPageSize = 1024;  // 4 MiB a page: small sprites share one, the largest fill one each
   static constexpr int kPadding = 2;
   static constexpr int kMinRasterSide = 64;
   static constexpr int kMaxRasterSide = 512;
@@ -56,6 +56,10 @@ class SpriteAtlas {
 
   // The sprite `name`, read and rasterised at kMinRasterSide on first use.
   AtlasSprite& Acquire(const std::string& name);
+  // The same, rasterised on first use at the size a display of displayWidth
+  // x displayHeight pixels needs, as if the sprite were square (its aspect is
+  // known only once it is rasterised): most sprites then need no Sharpen.
+  AtlasSprite& Acquire(const std::string& name, float displayWidth, float displayHeight);
   // Rasterises `sprite` again when showing it stretched to displayWidth x
   // displayHeight pixels needs a larger raster than it has. Takes effect at
   // once: draw with the sprite's texture and coordinates after this call.

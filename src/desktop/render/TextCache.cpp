@@ -12,7 +12,7 @@ namespace tp::desktop {
 namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans";
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::optional<std::filesystem::path> AskFontconfig() {
   if (!FcInit()) return std::nullopt;
@@ -40,9 +40,11 @@ std::optional<std::filesystem::path> AskFontconfig() {
 
 const std::optional<std::filesystem::path>& TextCache::FontFile() {
   static const std::optional<std::filesystem::path> file = [] {
+    // Debian's fonts-dejavu-core puts the font here; asking fontconfig costs
+    // a good part of the start-up, so it is asked only where the file is not.
     std::error_code ec;
+    if (std::filesystem::is_regular_file(kDebianFont, ec)) return std::optional<std::filesystem::path>(kDebianFont);
     if (auto fc = AskFontconfig(); fc && std::filesystem::is_regular_file(*fc, ec)) return fc;
-    if (std::filesystem::is_regular_file(kFallbackFont, ec)) return std::optional<std::filesystem::path>(kFallbackFont);
     return std::optional<std::filesystem::path>();
   }();
   return file;
@@ -70,7 +72,7 @@ TTF_Font* TextCache::FontOfSize(int pixelSize) {
   const auto& file = FontFile();
   if (!file) {
     if (!fontLogged_)
-      Log().error("text: no \"{}\" font (fontconfig, {}); labels are not drawn", kFontFamily, kFallbackFont);
+      Log().error("text: no \"{}\" font (fontconfig, {}); labels are not drawn", kFontFamily, kDebianFont);
     fontLogged_ = true;
     return nullptr;
   }

@@ -152,7 +152,7 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer
     if (d.kind == UiDraw::Kind::Image) {
       const AtlasSprite* sprite = &atlas.Solid();
       if (d.image->sprite) {
-        AtlasSprite& named = atlas.Acquire(d.image->sprite.name);
+        AtlasSprite& named = atlas.Acquire(d.image->sprite.name, r.w, r.h);
         atlas.Sharpen(named, r.w, r.h);
         sprite = &named;
       }

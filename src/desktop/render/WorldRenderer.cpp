@@ -65,8 +65,8 @@ void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewpor
   const float width = static_cast<float>(viewport.width), height = static_cast<float>(viewport.height);
   Collect(world, camera, draws_);
   for (const SpriteDraw& d : draws_) {
-    AtlasSprite& sprite = atlas.Acquire(d.renderer->sprite.name);
     const float unit = view.pixelsPerUnit();
+    AtlasSprite& sprite = atlas.Acquire(d.renderer->sprite.name, d.scale.x * unit, d.scale.y * unit);
     atlas.Sharpen(sprite, sprite.aspect * d.scale.x * unit, d.scale.y * unit);
     const QuadCorners corners = view.SpriteCorners(d.position, d.degrees, d.scale, {sprite.aspect, 1});
     if (OutsideViewport(corners, width, height)) continue;

@@ -10,10 +10,13 @@ std::shared_ptr<AudioBackend>& Slot() {
 }
 }  // namespace
 
+unsigned AudioBackend::generation_ = 0;
+
 AudioBackend& AudioBackend::Current() { return *Slot(); }
 
 void AudioBackend::Install(std::shared_ptr<AudioBackend> backend) {
   Slot() = backend ? std::move(backend) : std::make_shared<RecordingAudioBackend>();
+  ++generation_;
   if (AudioListener::pause()) Slot()->SetPaused(true);
 }
 

@@ -28,6 +28,7 @@ void AudioSource::Play() {
   }
   sentVolume_ = EffectiveVolume();
   AudioBackend::Current().Play(sourceId(), clip, sentVolume_, loop);
+  backendGeneration_ = AudioBackend::generation();
   playing_ = true;
   playedSeconds_ = 0;
   // A looping sound plays until stopped, however long the clip.
@@ -69,6 +70,13 @@ void AudioSource::Update() {
       if (playedSeconds_ >= playLength_) playing_ = false;
     }
     oneShotSeconds_ = std::max(0.0f, oneShotSeconds_ - dt);
+  }
+  if (playing_ && loop && backendGeneration_ != AudioBackend::generation()) {
+    // A backend installed while the loop plays (the sound device opens after
+    // the first frames) takes it up from here.
+    sentVolume_ = EffectiveVolume();
+    AudioBackend::Current().Play(sourceId(), clip, sentVolume_, true);
+    backendGeneration_ = AudioBackend::generation();
   }
   if (playing_) {
     const float v = EffectiveVolume();

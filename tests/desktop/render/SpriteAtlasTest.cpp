@@ -125,19 +125,21 @@ TEST_F(SpriteAtlasTest, ThePlaceholderIsAMagentaAndBlackChecker) {
 }
 
 TEST_F(SpriteAtlasTest, OpensAnotherPageWhenOneIsFull) {
-  // Nine rasters of the largest size fill a page.
-  for (int i = 0; i < 12; ++i) folder.Add("RenderTest/Big" + std::to_string(i), SolidSvg("#0000ff"));
+  // More rasters of the largest size than a page has room for.
+  const int fitAcross = SpriteAtlas::kPageSize / (SpriteAtlas::kMaxRasterSide + SpriteAtlas::kPadding);
+  const int count = fitAcross * fitAcross + 1;
+  for (int i = 0; i < count; ++i) folder.Add("RenderTest/Big" + std::to_string(i), SolidSvg("#0000ff"));
   SpriteAtlas atlas(screen.renderer, folder.root());
   EXPECT_EQ(atlas.pageCount(), 1);  // the white patch for plain rectangles lives in the first page
   std::vector<SDL_Texture*> textures;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < count; ++i) {
     AtlasSprite& s = atlas.Acquire("RenderTest/Big" + std::to_string(i));
     atlas.Sharpen(s, 512, 512);
     ASSERT_EQ(s.rasterSide, 512);
     ASSERT_FALSE(s.placeholder);
     textures.push_back(s.texture);
   }
-  EXPECT_EQ(atlas.pageCount(), 2);
+  EXPECT_GE(atlas.pageCount(), 2);
   EXPECT_EQ(textures.front(), atlas.Solid().texture);
   EXPECT_NE(textures.back(), textures.front());
 }

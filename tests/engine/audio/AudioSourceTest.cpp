@@ -84,6 +84,28 @@ TEST_F(AudioSourceTest, ALoopPlaysUntilStopped) {
   EXPECT_EQ(backend->events()[0].sourceId, s.sourceId());
 }
 
+TEST_F(AudioSourceTest, ABackendInstalledLaterTakesUpThePlayingLoopsOnly) {
+  AudioClipRef::SetLength("Tune", 5);
+  AudioSource& music = Source("Music", 0.5f);
+  music.loop = true;
+  music.Play();
+  AudioSource& tune = Source("Tune");
+  tune.Play();
+  AudioSource& ended = Source("Coda");
+  ended.loop = true;
+  ended.Play();
+  ended.Stop();
+  Seconds(0.5);
+
+  auto later = std::make_shared<RecordingAudioBackend>();
+  AudioBackend::Install(later);
+  Seconds(0.5);
+  // The loop goes on on the new device; the tune was part-way through and is not restarted.
+  EXPECT_EQ(later->Lines(), (Lines{"play Music 0.5 loop"}));
+  EXPECT_EQ(later->events()[0].sourceId, music.sourceId());
+  EXPECT_TRUE(tune.isPlaying());
+}
+
 TEST_F(AudioSourceTest, OneShotsLayerOverThePlayingClip) {
   AudioSource& s = Source("Music", 0.8f);
   s.PlayOneShot({"Click"}, 0.5f);
