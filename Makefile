@@ -26,7 +26,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 bench: build
-	$(BUILD)/bench/tp_bench
+	xvfb-run -a -s "-screen 0 720x1280x24" $(BUILD)/bench/tp_bench
 	xvfb-run -a -s "-screen 0 720x1280x24" bench/startup.sh $(BUILD)/tumblepaw $(BUILD)/bench/tp_bare_window
 
 # The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -10,10 +10,12 @@
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
 #include "desktop/DesktopApp.h"
+#include "desktop/audio/ClipSynth.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
-#include "desktop/audio/ClipSynth.h"
+#include "flow/LevelStarter.h"
+#include "headless/PlayCommand.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -40,7 +42,13 @@ struct Options {
   bool fullscreen = false;
   std::string size;  // WxH
   std::string screenshot;
+  // Level to start once the scene is loaded; 0 for none.
+  int level = 0;
 };
+
+// Until the level map exists, the game's own start (no --scene, no --level)
+// plays the first level.
+constexpr const char* kDefaultLevel = "1";
 
 constexpr int kDefaultWindowWidth = 450, kDefaultWindowHeight = 800;
 constexpr int kMaxWindowSide = 16384;
@@ -80,11 +88,19 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 std::atomic<bool> g_stopRequested{false};
 extern "C" void RequestStop(int) { g_stopRequested = true; }
 
-int RunHeadless(World& world, const Options& options) {
+// Loads the start scene and begins the chosen level in it; false (with the
+// message printed) when the scene cannot be loaded.
+bool LoadStartScene(World& world, const Options& options) {
   if (!world.LoadSceneNow(options.scene)) {
     std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
-    return 2;
+    return false;
   }
+  if (options.level > 0) LevelStarter::InScene().StartLevelInNewScene(options.level);
+  return true;
+}
+
+int RunHeadless(World& world, const Options& options) {
+  if (!LoadStartScene(world, options)) return 2;
   int frames = 0;
   while (frames < options.frames && !g_stopRequested) {
     world.Step(kFrameSeconds);
@@ -96,10 +112,7 @@ int RunHeadless(World& world, const Options& options) {
 }
 
 int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app) {
-  if (!world.LoadSceneNow(options.scene)) {
-    std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
-    return 2;
-  }
+  if (!LoadStartScene(world, options)) return 2;
   return app.Run(world, g_stopRequested);
 }
 
@@ -117,7 +130,13 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--seed", options.seed, "Seed of the game's random numbers")->capture_default_str();
   cli.add_option("--scenario", options.scenario, "Run a scenario script (headless) and exit with its result")
       ->check(CLI::ExistingFile);
-  cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
+  CLI::Option* sceneOption = cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
+  std::string levelText;
+  CLI::Option* levelOption =
+      cli.add_option("--level", levelText,
+                     "Start level N (1 to 145) in the start scene, as choosing it on the level map does "
+                     "(default: level 1 when no --scene is given)")
+          ->type_name("N");
   CLI::Option* framesOption =
       cli.add_option("--frames", options.frames,
                      "Frames to run, then exit (headless: default 600; with a window: until it is closed, "
@@ -151,6 +170,11 @@ int RunApp(int argc, char** argv) {
   }
 
   options.framesGiven = framesOption->count() > 0;
+  const bool levelGiven = levelOption->count() > 0;
+  if (levelGiven && !options.scenario.empty()) {
+    std::cerr << "tumblepaw: --level cannot be used with --scenario; a script starts a level with `play N`\n";
+    return 2;
+  }
   if (std::string err = CheckWindowOptions(options); !err.empty()) {
     std::cerr << "tumblepaw: " << err << "\n";
     return 2;
@@ -163,6 +187,17 @@ int RunApp(int argc, char** argv) {
   RegisterAllComponents();
   if (!options.assetsDir.empty()) Assets::SetOverrideRoot(std::filesystem::path(options.assetsDir));
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
+
+  // The level file is looked up through the asset roots set above.
+  if (levelGiven) {
+    if (std::string err = LevelStarter::CheckLevelNumber(levelText, options.level); !err.empty()) {
+      std::cerr << "tumblepaw: --level: " << err << "\n";
+      return 2;
+    }
+  } else if (options.scenario.empty() && sceneOption->count() == 0) {
+    if (std::string err = LevelStarter::CheckLevelNumber(kDefaultLevel, options.level); !err.empty())
+      Log().warn("the first level cannot be started: {}", err);
+  }
 
   // The window opens before the store: without a display there is nothing
   // else to do. It finds its sounds and sprites through the asset roots set
@@ -201,6 +236,7 @@ int RunApp(int argc, char** argv) {
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
     if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
+      AddPlayCommand(runner, world);
       status = runner.RunFile(options.scenario);
     } else if (app) {
       status = RunDesktop(world, options, *app);

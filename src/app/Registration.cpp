@@ -1,19 +1,47 @@
 #include "app/Registration.h"
 
+#include "camera/ChangeColorCamera.h"
+#include "camera/FollowCamera.h"
+#include "camera/RotationCamera.h"
+#include "characters/CharacterManager.h"
 #include "engine/EngineRegistration.h"
-
+#include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "flow/LevelStarter.h"
+#include "flow/UIManager.h"
 #include "level/LevelInfo.h"
 #include "level/LevelLoader.h"
+#include "player/LevelString.h"
+#include "player/PlayerController.h"
+#include "player/ScoreManager.h"
+#include "player/SoundDialogBox.h"
+#include "player/SoundManager.h"
 
 namespace tp {
 
 void RegisterEngineComponents() { RegisterEngineComponentKinds(); }
 
 void RegisterGameComponents() {
+  // Level catalogue and loading.
   RegisterComponent<LevelInfo>();
   RegisterComponent<LevelLoader>();
+  // Game flow and screens.
+  RegisterComponent<GameManager>();
+  RegisterComponent<UIManager>();
   RegisterComponent<LevelManager>();
+  RegisterComponent<LevelStarter>();
+  // The running character, its track, score and sound.
+  RegisterComponent<PlayerController>();
+  RegisterComponent<SoundManager>();
+  RegisterComponent<SoundDialogBox>();
+  RegisterComponent<ScoreManager>();
+  RegisterComponent<LevelString>();
+  // Cameras.
+  RegisterComponent<FollowCamera>();
+  RegisterComponent<RotationCamera>();
+  RegisterComponent<ChangeColorCamera>();
+  // Characters.
+  RegisterComponent<CharacterManager>();
 }
 
 void RegisterAllComponents() {

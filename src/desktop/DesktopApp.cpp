@@ -80,8 +80,23 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std:
     error = NoDisplayLine("neither DISPLAY nor WAYLAND_DISPLAY is set");
     return nullptr;
   }
+  // With only an X display named, ask for X alone: if it does not answer, SDL
+  // would go on to try Wayland (which complains on stderr) and then draw
+  // offscreen.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!ExplicitVideoDriver() && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = NoDisplayLine(SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  // When DISPLAY names no server SDL quietly falls back to its offscreen
+  // driver, and the game would run with no window anyone can see.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string videoDriver = driver ? driver : "";
+  if (!ExplicitVideoDriver() && (videoDriver == "offscreen" || videoDriver == "dummy")) {
+    const char* display = std::getenv("DISPLAY");
+    error = NoDisplayLine(std::string("no display server answers at DISPLAY=") + (display ? display : ""));
     SDL_Quit();
     return nullptr;
   }

@@ -1,9 +1,12 @@
 #include "engine/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/DataReader.h"
 #include "platform/Log.h"
@@ -12,11 +15,25 @@
 namespace tp {
 
 namespace {
+// A template as read: the definition, or the line saying why there is none.
+struct TemplateEntry {
+  std::unique_ptr<ObjectDef> def;
+  std::string error;
+};
+
 struct Store {
   std::filesystem::path builtin = TP_BUILTIN_ASSETS;
   std::optional<std::filesystem::path> override;
-  // nullptr entries remember a failure so it is logged once.
-  std::unordered_map<std::string, std::unique_ptr<ObjectDef>> templates;
+  // Failures are remembered too, so a bad template is read and logged once.
+  std::unordered_map<std::string, TemplateEntry> templates;
+  std::set<std::string> loggedTemplates;
+  // Templates being read right now, outermost first: a piece may load another
+  // template while its own file is still being read.
+  std::vector<std::string> reading;
+  // Set when a chain was cut short for depth while `reading` was not empty. A
+  // template that failed then may read fine on its own, so its failure is not
+  // remembered.
+  bool depthCut = false;
   std::unordered_map<std::string, std::optional<std::string>> texts;
   std::unordered_map<std::string, std::unique_ptr<SceneDef>> scenes;
 };
@@ -88,8 +105,56 @@ const SceneDef* LoadScene(std::string_view nameOrFile) {
   return (scenes[key] = std::move(result)).get();
 }
 
+const ObjectDef* LoadTemplate(std::string_view path, std::string& reason) {
+  Store& s = S();
+  const std::string key(path);
+  if (auto it = s.templates.find(key); it != s.templates.end()) {
+    reason = it->second.error;
+    return it->second.def.get();
+  }
+  if (std::find(s.reading.begin(), s.reading.end(), key) != s.reading.end()) {
+    std::string chain;
+    for (auto it = std::find(s.reading.begin(), s.reading.end(), key); it != s.reading.end(); ++it) chain += *it + " -> ";
+    reason = "template \"" + key + "\" is used inside itself: " + chain + key;
+    return nullptr;
+  }
+  // A chain this long is already deeper than a valid piece can be (see
+  // kMaxPieceDepth), so the outermost template fails anyway; stopping here keeps
+  // a runaway chain from recursing on.
+  if (s.reading.size() > static_cast<size_t>(kMaxPieceDepth)) {
+    reason = "pieces nest more than " + std::to_string(kMaxPieceDepth) + " templates deep: ";
+    for (const std::string& r : s.reading) reason += r + " -> ";
+    reason += key;
+    s.depthCut = true;
+    return nullptr;
+  }
+  TemplateEntry entry;
+  const auto file = Locate("Resources/" + key + ".json");
+  if (!file) {
+    entry.error = "no template \"" + key + "\" in the resources (looked for Resources/" + key + ".json)";
+  } else if (auto text = ReadFile(*file)) {
+    s.reading.push_back(key);
+    std::string error;
+    std::optional<ObjectDef> def = ReadTemplate(*text, file->string(), error);
+    s.reading.pop_back();
+    if (def)
+      entry.def = std::make_unique<ObjectDef>(std::move(*def));
+    else
+      entry.error = "template \"" + key + "\" does not read: " + error;
+  } else {
+    entry.error = "template \"" + key + "\" does not read: cannot open " + file->string();
+  }
+  const bool remember = entry.def || !s.depthCut;
+  if (s.reading.empty()) s.depthCut = false;
+  reason = entry.error;
+  if (!remember) return nullptr;
+  // Nested loads may have grown the map meanwhile; insert only now.
+  return (s.templates[key] = std::move(entry)).def.get();
+}
+
 void ClearCaches() {
   S().templates.clear();
+  S().loggedTemplates.clear();
   S().texts.clear();
   S().scenes.clear();
 }
@@ -97,21 +162,10 @@ void ClearCaches() {
 }  // namespace Assets
 
 const ObjectDef* Resources::LoadTemplate(std::string_view path) {
-  auto& templates = S().templates;
-  const std::string key(path);
-  if (auto it = templates.find(key); it != templates.end()) return it->second.get();
-  std::unique_ptr<ObjectDef> result;
-  const auto file = Assets::Locate("Resources/" + key + ".json");
-  if (!file) {
-    Log().error("template \"{}\": no such resource", key);
-  } else if (auto text = Assets::ReadFile(*file)) {
-    std::string error;
-    if (auto def = ReadTemplate(*text, file->string(), error))
-      result = std::make_unique<ObjectDef>(std::move(*def));
-    else
-      Log().error("{}", error);
-  }
-  return (templates[key] = std::move(result)).get();
+  std::string reason;
+  const ObjectDef* def = Assets::LoadTemplate(path, reason);
+  if (!def && S().loggedTemplates.insert(std::string(path)).second) Log().error("{}", reason);
+  return def;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

@@ -26,6 +26,15 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file);
 // nullptr when missing or unreadable, with one log line.
 const SceneDef* LoadScene(std::string_view nameOrFile);
 
+// The template at a resource path ("Prefabs/Track/Tile"), read once and cached,
+// a failure too. nullptr when it is missing or does not read, with `reason` set
+// to one line saying why (the template's own file message for one that does not
+// read). Pieces inside the template are loaded through here while it is read;
+// asking for a template that is still being read (a cycle) fails without
+// hanging, as does a chain of pieces too deep to be valid. Does not log:
+// Resources::LoadTemplate is this plus one log line per failing path.
+const ObjectDef* LoadTemplate(std::string_view path, std::string& reason);
+
 // Forgets every cached template, text and scene (tests, --assets changes).
 void ClearCaches();
 

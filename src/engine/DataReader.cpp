@@ -1,7 +1,9 @@
 #include "engine/DataReader.h"
 
+#include <algorithm>
 #include <set>
 
+#include "engine/Assets.h"
 #include "platform/Component.h"
 #include "platform/Layers.h"
 
@@ -13,6 +15,7 @@ namespace {
 struct Reader {
   std::string file;
   std::string error;
+  int pieceDepth = 0;  // deepest piece read so far, in templates
 
   bool Fail(const std::string& pointer, const std::string& reason) {
     if (error.empty()) error = file + ": " + (pointer.empty() ? "/" : pointer) + ": " + reason;
@@ -89,8 +92,86 @@ struct Reader {
     return "expected an object path or null, found " + DescribeJson(j);
   }
 
+  // The members of an object that a piece may set over its template's root.
+  bool ReadPose(const Json& j, const std::string& at, ObjectDef& out) {
+    if (auto name = j.find("name"); name != j.end()) {
+      if (!name->is_string()) return Fail(at + "/name", "expected a string, found " + DescribeJson(*name));
+      out.name = name->get<std::string>();
+    }
+    if (auto active = j.find("active"); active != j.end()) {
+      if (!active->is_boolean()) return Fail(at + "/active", "expected true or false, found " + DescribeJson(*active));
+      out.active = active->get<bool>();
+    }
+    if (auto p = j.find("position"); p != j.end() && !ReadVec(*p, at + "/position", out.position)) return false;
+    if (auto s = j.find("scale"); s != j.end()) {
+      if (!ReadVec(*s, at + "/scale", out.scale)) return false;
+      if (s->size() == 2) out.scale.z = 1;  // a 2D scale leaves depth alone
+    }
+    if (auto r = j.find("rotation"); r != j.end()) {
+      if (!r->is_number()) return Fail(at + "/rotation", "expected degrees as a number, found " + DescribeJson(*r));
+      out.rotation = r->get<float>();
+    }
+    return true;
+  }
+
+  // Where a definition holds a reference by path, as "Kind.field on \"path\"";
+  // empty when it holds none. Null references are fine: they point nowhere.
+  static std::string FirstPathReference(const ObjectDef& def, const std::string& path) {
+    for (const ComponentDef& c : def.components)
+      for (const auto& [field, value] : c.fields) {
+        if (!field->isReference) continue;
+        bool hasPath = value.is_string();
+        if (value.is_array())
+          for (const Json& e : value) hasPath = hasPath || e.is_string() || (IsBinding(e) && e["target"].is_string());
+        if (hasPath) return c.type->name + "." + field->name + " on \"" + path + "\"";
+      }
+    for (const ObjectDef& child : def.children)
+      if (std::string where = FirstPathReference(child, path + "/" + child.name); !where.empty()) return where;
+    return "";
+  }
+
+  // {"template": path, ...}: a copy of that template's object with the pose
+  // members given here set over its root's.
+  bool ReadPiece(const Json& j, const std::string& at, ObjectDef& out) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      static const std::set<std::string> kPieceMembers = {"template", "name",  "position",
+                                                          "rotation", "scale", "active"};
+      if (!kPieceMembers.count(it.key()))
+        return Fail(at + "/" + Token(it.key()),
+                    "a piece takes only \"name\", \"position\", \"rotation\", \"scale\" and \"active\" beside "
+                    "\"template\", not \"" + it.key() + "\"");
+    }
+    const Json& t = j["template"];
+    if (!t.is_string() || t.get<std::string>().empty())
+      return Fail(at + "/template", "expected a template path, found " + DescribeJson(t));
+    const std::string path = t.get<std::string>();
+    ObjectDef pose;  // checked before the template is looked up, so a typo is reported as such
+    if (!ReadPose(j, at, pose)) return false;
+    std::string reason;
+    const ObjectDef* original = Assets::LoadTemplate(path, reason);
+    if (!original) return Fail(at + "/template", reason);
+    const int depth = original->pieceDepth + 1;
+    if (depth > kMaxPieceDepth)
+      return Fail(at + "/template", "template \"" + path + "\" would nest pieces " + std::to_string(depth) +
+                                        " templates deep here; at most " + std::to_string(kMaxPieceDepth) +
+                                        " are allowed");
+    if (std::string where = FirstPathReference(*original, original->name); !where.empty())
+      return Fail(at + "/template", "template \"" + path + "\" cannot be a piece: " + where +
+                                        " refers to an object by path, and its paths would not survive the move");
+    out = *original;
+    out.pieceDepth = 0;
+    if (j.contains("name")) out.name = pose.name;
+    if (j.contains("active")) out.active = pose.active;
+    if (j.contains("position")) out.position = pose.position;
+    if (j.contains("rotation")) out.rotation = pose.rotation;
+    if (j.contains("scale")) out.scale = pose.scale;
+    pieceDepth = std::max(pieceDepth, depth);
+    return true;
+  }
+
   bool ReadObject(const Json& j, const std::string& at, ObjectDef& out) {
     if (!j.is_object()) return Fail(at, "expected an object, found " + DescribeJson(j));
+    if (j.contains("template")) return ReadPiece(j, at, out);
     static const std::set<std::string> kKnown = {"name",     "tag",   "layer",      "active",  "position",
                                                  "rotation", "scale", "components", "children"};
     if (!KnownMembers(j, at, kKnown)) return false;
@@ -254,6 +335,7 @@ std::optional<ObjectDef> ReadTemplate(std::string_view text, std::string_view fi
       r.Fail("/object", "a template needs an \"object\"");
     } else if (r.ReadObject(*obj, "/object", def)) {
       r.CheckReferences({&def}, def, "/object");
+      def.pieceDepth = r.pieceDepth;
     }
   }
   if (!r.error.empty()) {

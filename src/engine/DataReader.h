@@ -6,6 +6,23 @@
 //              "position": [x, y(, z)], "rotation": degrees, "scale": [x, y(, z)],
 //              "components": [{"type": "BoxCollider2D", "enabled": true, "<field>": value, ...}],
 //              "children": [...]}
+//   piece:    {"template": "Prefabs/Track/Tile", "name": "Tile", "position": [3, 4],
+//              "rotation": 90, "scale": [1, 1], "active": true}
+//
+// A piece may stand wherever an object may (a child, a scene's top-level
+// object, a template's own object). It is a copy of the named template's
+// object with the members given beside "template" set over its root's; only
+// name, position, rotation, scale and active may be given (tag, layer,
+// components and children belong to the template). The template is read, and
+// cached, when the file holding the piece is read, so a piece that names a
+// missing or unreadable template fails that file with one message naming the
+// template. Pieces may hold pieces, at most kMaxPieceDepth templates deep; a
+// template that ends up inside itself (A holds B holds A) is an error, never a
+// hang. A template whose objects refer to each other by path cannot be a piece:
+// the paths start at its root's name, which the piece may change and which is
+// no longer the top of the tree. The copy is taken at read time: changing the
+// template afterwards (another --assets folder) does not change a file already
+// read.
 //
 // Everything is checked before anything is built: member names, field names and
 // values, and that every reference path names an object of the same file. A
@@ -24,6 +41,8 @@
 namespace tp {
 
 inline constexpr int kDataVersion = 1;
+// How many templates a piece may stand for, counting the pieces inside it.
+inline constexpr int kMaxPieceDepth = 8;
 
 std::optional<ObjectDef> ReadTemplate(std::string_view text, std::string_view fileLabel, std::string& error);
 std::optional<SceneDef> ReadScene(std::string_view text, std::string_view fileLabel, std::string& error);

@@ -30,6 +30,10 @@ struct ObjectDef {
   Vector3 scale = Vector3::one();
   std::vector<ComponentDef> components;
   std::vector<ObjectDef> children;
+  // How many templates deep the pieces inside this tree nest: 0 when it holds
+  // no piece, 1 when its pieces hold none themselves, and so on. The reader
+  // keeps it so that a template used as a piece elsewhere adds its own depth.
+  int pieceDepth = 0;
 
   // Number of objects in this tree, the root included.
   size_t CountObjects() const;

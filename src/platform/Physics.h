@@ -269,6 +269,28 @@ struct RaycastHit2D {
   explicit operator bool() const { return static_cast<bool>(collider); }
 };
 
+// In dumps and scenarios a hit reads as {"collider": the path of the hit
+// collider's object or null, "point": [x, y], "normal": [x, y], "distance",
+// "fraction"}. Hits come from casts: data can only clear one, with null.
+template <>
+struct FieldCodec<RaycastHit2D> {
+  static constexpr bool kIsReference = false;
+  static std::string Kind() { return "raycasthit"; }
+  static std::string Read(const Json& j, RaycastHit2D& out, BuildContext*) {
+    if (!j.is_null()) return "a line-cast hit comes from a cast; only null (no hit) can be set, found " + DescribeJson(j);
+    out = RaycastHit2D{};
+    return "";
+  }
+  static Json Write(const RaycastHit2D& v) {
+    const Collider2D* c = v.collider.get();
+    return Json{{"collider", c ? WriteCapturedRef(c->gameObject().id()) : Json()},
+                {"point", Json::array({v.point.x, v.point.y})},
+                {"normal", Json::array({v.normal.x, v.normal.y})},
+                {"distance", v.distance},
+                {"fraction", v.fraction}};
+  }
+};
+
 struct Physics2D {
   // The first collider along the segment from `start` to `end` whose object's
   // layer is in `mask`, triggers included. A collider that contains `start`

@@ -61,6 +61,13 @@ TEST(WindowOptions, NoDisplayIsOneLineThatSaysHowToRunWithoutOne) {
     EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "more than one line:\n" << r.output;
   }
+  // A display variable that names no server is no display either (SDL would
+  // otherwise fall back to drawing offscreen, with no window to see).
+  const Result nowhere = tp::test::RunGameWithEnvironment("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999",
+                                                          "--frames 3 --data-dir " + (dir.Path() / "data").string());
+  EXPECT_EQ(nowhere.status, 2) << nowhere.output;
+  EXPECT_EQ(nowhere.output.find("tumblepaw: no display ("), 0u) << nowhere.output;
+  EXPECT_EQ(nowhere.output.find('\n'), nowhere.output.size() - 1) << "more than one line:\n" << nowhere.output;
   // The store is not opened for a game that cannot show itself.
   EXPECT_FALSE(fs::exists(dir.Path() / "data"));
   // Headless needs no display.

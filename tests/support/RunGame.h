@@ -14,11 +14,10 @@ struct GameRun {
   std::string output;  // stdout and stderr together
 };
 
-// Every run is windowless: the display is taken away whatever the machine has,
-// so a run without --headless must say how to go headless instead of opening a window.
-inline GameRun RunGameWithoutDisplay(const std::string& args) {
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(TP_GAME_BINARY) + " " + args + " 2>&1";
+// Runs the game under `env ENVIRONMENT` (unset or set variables, e.g.
+// "-u DISPLAY DISPLAY=:9").
+inline GameRun RunGameWithEnvironment(const std::string& environment, const std::string& args) {
+  const std::string command = "env " + environment + " " + std::string(TP_GAME_BINARY) + " " + args + " 2>&1";
   GameRun r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -28,6 +27,12 @@ inline GameRun RunGameWithoutDisplay(const std::string& args) {
   const int raw = pclose(pipe);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return r;
+}
+
+// Every run is windowless: the display is taken away whatever the machine has,
+// so a run without --headless must say how to go headless instead of opening a window.
+inline GameRun RunGameWithoutDisplay(const std::string& args) {
+  return RunGameWithEnvironment("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", args);
 }
 
 }  // namespace tp::test

@@ -1,0 +1,127 @@
+#include "flow/GameManager.h"
+
+#include "core/Markers.h"
+#include "core/StoreKeys.h"
+#include "flow/UIManager.h"
+#include "level/LevelLoader.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "player/PlayerController.h"
+
+namespace tp {
+
+namespace {
+constexpr const char* kBackKey = "Escape";
+constexpr const char* kMenuScene = "Menu";
+
+void SetActiveIfSet(const ObjectRef& object, bool active) {
+  if (GameObject* o = object.get()) o->SetActive(active);
+}
+}  // namespace
+
+void GameManager::Awake() {
+  RegisterInstance(_instance, this);
+  UpdateText();
+  LoadBTStore();
+}
+
+void GameManager::Update() {
+  // Every check runs in every step: a back key and a death in the same frame
+  // still get the death marker before the scene changes at the end of the frame.
+  if (Input::GetKeyDown(kBackKey)) SceneManager::LoadScene(kMenuScene);
+  if (isDead) {
+    InstanceXDead();
+    isDead = false;
+  }
+  if (isInstance) {
+    PlayerPrefs::SetInt(key::kValuePlayLevel, PlayerPrefs::GetInt(key::kValuePlayLevel) - 1);
+    if (UIManager* ui = UIManager::_instance.get()) ui->RandomOrNoRandom();
+    isInstance = false;
+  }
+  if (inStanceNew) {
+    Instantiate(playerSpawn, posNew, Quaternion::identity());
+    inStanceNew = false;
+  }
+}
+
+void GameManager::UpdateText() {
+  for (const Ref<Text>& label : text) {
+    if (Text* t = label.get()) t->text = std::to_string(PlayerPrefs::GetInt(key::kValueMaxLevel));
+  }
+}
+
+void GameManager::LoadLevelAgain(bool isLoadLevel) {
+  if (!isLoadLevel) return;
+  if (LevelLoader* loader = LevelLoader::_instance.get()) loader->InitiateLevel(levelToLoadAgain);
+}
+
+void GameManager::DestroyerLevel() {
+  if (!DesTroyer) return;
+  Level.clear();
+  for (GameObject* o : FindGameObjectsWithTag(marker::kLevel)) Level.emplace_back(o);
+  // The request is only consumed by a call that found something to destroy;
+  // otherwise it waits for the next call.
+  for (const ObjectRef& level : Level) {
+    Destroy(level.get());
+    DesTroyer = false;
+  }
+}
+
+void GameManager::InstanceXDead() {
+  // The living character's record first; once it is gone, the place it
+  // handed over when it died.
+  if (PlayerController* player = PlayerController::_instance.get())
+    pos_ = player->posSaveLevel;
+  else
+    pos_ = deathPosition;
+  Instantiate(xDead, pos_, Quaternion::identity());
+}
+
+void GameManager::Reatappstore() { OpenStorePage(appStoreUrl); }
+
+void GameManager::Reatagpstore() { OpenStorePage(googleStoreUrl); }
+
+void GameManager::LoadBTStore() {
+  // The desktop build stands in for the Android one.
+  SetActiveIfSet(AppStoreBT, false);
+  SetActiveIfSet(AppStoreBt2, false);
+  SetActiveIfSet(GoogleStoreBT, true);
+  SetActiveIfSet(GoogleStoreBT2, true);
+}
+
+void GameManager::OpenStorePage(const std::string& address) {
+  // The engine has no browser or store launcher; the address is only reported.
+  Log().info("store page: {}", address);
+}
+
+void GameManager::Reflect(TypeBuilder<GameManager>& t) {
+  t.Instance(&_instance);
+  ReflectSoundBase(t);
+  t.Field("levelToLoadAgain", &GameManager::levelToLoadAgain);
+  t.Field("xDead", &GameManager::xDead);
+  t.Field("Level", &GameManager::Level);
+  t.Field("DesTroyer", &GameManager::DesTroyer);
+  t.Field("isDead", &GameManager::isDead);
+  t.Field("deathPosition", &GameManager::deathPosition);
+  t.Field("text", &GameManager::text);
+  t.Field("AppStoreBT", &GameManager::AppStoreBT);
+  t.Field("AppStoreBt2", &GameManager::AppStoreBt2);
+  t.Field("GoogleStoreBT", &GameManager::GoogleStoreBT);
+  t.Field("GoogleStoreBT2", &GameManager::GoogleStoreBT2);
+  t.Field("pos", &GameManager::pos_);
+  t.Field("isInstance", &GameManager::isInstance);
+  t.Field("inStanceNew", &GameManager::inStanceNew);
+  t.Field("playerSpawn", &GameManager::playerSpawn);
+  t.Field("posNew", &GameManager::posNew);
+  t.Field("googleStoreUrl", &GameManager::googleStoreUrl);
+  t.Field("appStoreUrl", &GameManager::appStoreUrl);
+  t.Method("UpdateText", &GameManager::UpdateText);
+  t.Method("LoadLevelAgain", &GameManager::LoadLevelAgain);
+  t.Method("DestroyerLevel", &GameManager::DestroyerLevel);
+  t.Method("InstanceXDead", &GameManager::InstanceXDead);
+  t.Method("Reatappstore", &GameManager::Reatappstore);
+  t.Method("Reatagpstore", &GameManager::Reatagpstore);
+}
+
+}  // namespace tp

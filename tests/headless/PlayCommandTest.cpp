@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "flow/FlowFixture.h"
+#include "headless/PlayCommand.h"
+#include "headless/ScenarioRunner.h"
+
+namespace tp {
+namespace {
+
+class PlayCommandTest : public flowtest::FlowFixture {
+ protected:
+  int Run(const std::string& script) {
+    out_.str("");
+    err_.str("");
+    ScenarioRunner runner(world, store, out_, err_);
+    AddPlayCommand(runner, world);
+    return runner.RunText(script);
+  }
+  std::ostringstream out_, err_;
+};
+
+TEST_F(PlayCommandTest, StartsALevelEndToEnd) {
+  const int status =
+      Run("scene Play\n"
+          "play 3\n"
+          "expect int ValuePlayLevel == 2\n"
+          "expect text Canvas1/LevelText == \"3/250\"\n"
+          "frames 4\n"
+          "expect count Player == 0\n"
+          "wait 0.2\n"
+          "expect count Level == 3\n"
+          "expect count Player == 1\n"
+          "expect field LevelStarter.started == true\n"
+          "expect field LevelStarter.startPosition == [-1.5, 11.5, 0]\n"
+          "expect field FollowCamera.isFollow == true\n"
+          "expect field LevelManager._levelIndex == 3\n");
+  EXPECT_EQ(status, 0) << err_.str();
+}
+
+TEST_F(PlayCommandTest, ALevelTheSceneLoadsOnItsStartIsNotPlacedTwice) {
+  // This scene's level map names level 1, which its loader places on start.
+  const int status =
+      Run("scene PlayLevel1\n"
+          "frames 10\n"
+          "expect count Level == 1\n"
+          "play 1\n"
+          "wait 0.3\n"
+          "expect count Level == 1\n"
+          "expect count Player == 1\n");
+  EXPECT_EQ(status, 0) << err_.str();
+}
+
+TEST_F(PlayCommandTest, BadLevelsAreScriptErrors) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"play 1\n", "line 1: play: no scene is loaded"},  // first: the world has no scene yet
+      {"scene Play\nplay\n", "line 2: usage: play N"},
+      {"scene Play\nplay 1 2\n", "line 2: usage: play N"},
+      {"scene Play\nplay 0\n", "line 2: play: there is no level 0: levels go from 1 to 145"},
+      {"scene Play\nplay 146\n", "line 2: play: there is no level 146"},
+      {"scene Play\nplay one\n", "line 2: play: the level must be a whole number from 1 to 145, found \"one\""},
+      {"scene Play\nplay 2\n", "line 2: play: level 2 has no level file Levels/Level1/Level2"},
+      {"scene Bare\nplay 1\n", "line 2: play: the scene \"Bare\" has no level loader"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.script), 2) << c.script;
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.script << "\n" << err_.str();
+    EXPECT_EQ(PlayerPrefs::HasKey("ValuePlayLevel"), false) << "a refused start stores nothing: " << c.script;
+  }
+}
+
+}  // namespace
+}  // namespace tp
