@@ -9,6 +9,7 @@
 
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
+#include "app/ScenarioWindow.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/ClipSynth.h"
 #include "engine/Assets.h"
@@ -42,6 +43,7 @@ struct Options {
   bool fullscreen = false;
   std::string size;  // WxH
   std::string screenshot;
+  bool realtime = false;
   // Level to start once the scene is loaded; 0 for none.
   int level = 0;
 };
@@ -66,17 +68,19 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 // Options that only mean something with a window, checked once the command
 // line is read; "" when they fit together.
 std::string CheckWindowOptions(const Options& o) {
-  const bool windowless = o.headless || !o.scenario.empty();
-  const char* mode = o.headless ? "--headless" : "--scenario";
   if (!o.screenshot.empty()) {
-    if (windowless) return std::string("--screenshot needs the window; it cannot be used with ") + mode;
+    if (o.headless) return "--screenshot needs the window; it cannot be used with --headless";
+    if (!o.scenario.empty())
+      return "--screenshot cannot be used with --scenario; a script takes its own with `screenshot FILE`";
     if (!o.framesGiven) return "--screenshot needs --frames N: the frame to capture is the last of N";
     if (o.frames < 1) return "--screenshot needs --frames of at least 1";
   }
-  if (windowless) {
+  if (o.realtime && (o.headless || o.scenario.empty()))
+    return "--realtime is for a scenario script in the window (--scenario FILE without --headless)";
+  if (o.headless) {
     for (const auto& [given, name] : {std::pair{o.windowed, "--windowed"}, std::pair{o.fullscreen, "--fullscreen"},
                                       std::pair{!o.size.empty(), "--size"}})
-      if (given) return std::string(name) + " is for the window; it cannot be used with " + mode;
+      if (given) return std::string(name) + " is for the window; it cannot be used with --headless";
   }
   return "";
 }
@@ -128,8 +132,13 @@ int RunApp(int argc, char** argv) {
                  "Folder searched before the built-in assets, same layout (Resources/..., Scenes/...)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--seed", options.seed, "Seed of the game's random numbers")->capture_default_str();
-  cli.add_option("--scenario", options.scenario, "Run a scenario script (headless) and exit with its result")
+  cli.add_option("--scenario", options.scenario,
+                 "Run a scenario script and exit with its result: in the window, each frame shown "
+                 "(with --headless, without one)")
       ->check(CLI::ExistingFile);
+  cli.add_flag("--realtime", options.realtime,
+               "With --scenario in the window: show the script's frames at 60 a second "
+               "(default: as fast as they are drawn)");
   CLI::Option* sceneOption = cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
   std::string levelText;
   CLI::Option* levelOption =
@@ -204,7 +213,7 @@ int RunApp(int argc, char** argv) {
   // above, and outlives the world below, whose teardown may still reach the
   // sound.
   std::unique_ptr<desktop::DesktopApp> app;
-  if (!options.headless && options.scenario.empty()) {
+  if (!options.headless) {
     desktop::DesktopOptions window;
     window.width = kDefaultWindowWidth;
     window.height = kDefaultWindowHeight;
@@ -212,6 +221,7 @@ int RunApp(int argc, char** argv) {
     window.fullscreen = options.fullscreen;
     window.frames = options.framesGiven ? options.frames : -1;
     window.screenshot = options.screenshot;
+    window.scriptRealTime = options.realtime;
     std::string err;
     app = desktop::DesktopApp::Open(window, err);
     if (!app) {
@@ -237,7 +247,15 @@ int RunApp(int argc, char** argv) {
     if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
       AddPlayCommand(runner, world);
-      status = runner.RunFile(options.scenario);
+      if (app) {
+        ScenarioWindow window(runner, *app, world, g_stopRequested, std::cout);
+        status = runner.RunFile(options.scenario);
+      } else {
+        // Ctrl-C ends a long script between frames, as it ends a headless run.
+        runner.SetFrameHook(
+            [] { return g_stopRequested ? "stopped by a signal; the script did not run to its end" : ""; });
+        status = runner.RunFile(options.scenario);
+      }
     } else if (app) {
       status = RunDesktop(world, options, *app);
     } else {

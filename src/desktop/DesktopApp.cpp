@@ -9,6 +9,7 @@
 
 #include "desktop/Capture.h"
 #include "desktop/audio/MixerAudioBackend.h"
+#include "desktop/audio/TeeAudioBackend.h"
 #include "desktop/render/SceneRenderer.h"
 #include "engine/World.h"
 #include "platform/Audio.h"
@@ -142,10 +143,11 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std:
   return app;
 }
 
-void DesktopApp::InstallAudio() {
+void DesktopApp::InstallAudio(bool recording) {
   if (!audioOpening_.valid()) return;
   // No sound device is fine: the game runs silent (the backend said why).
   if (std::shared_ptr<AudioBackend> audio = audioOpening_.get()) {
+    if (recording) audio = std::make_shared<TeeAudioBackend>(std::move(audio));
     AudioBackend::Install(std::move(audio));
     audioOpen_ = true;
   }
@@ -204,6 +206,61 @@ void DesktopApp::PaceFrame(double frameStartSeconds) {
   if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000));
 }
 
+bool DesktopApp::PollEvents() {
+  int windowW = 1, windowH = 1;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  int outputW = 0, outputH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+  // Mouse positions come in window units, finer output pixels on a
+  // high-density display.
+  const Vector2 scale{windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f,
+                      windowH > 0 ? static_cast<float>(outputH) / static_cast<float>(windowH) : 1.0f};
+  const Vector2 outputSize{static_cast<float>(outputW), static_cast<float>(outputH)};
+
+  bool quit = false, toggleFullscreen = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) {
+      quit = true;
+    } else if (event.type == SDL_WINDOWEVENT) {
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mapper_.ForgetPress();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
+    } else if (std::optional<RawInput> raw = InputMapper::FromSdl(event, scale, outputSize)) {
+      mapper_.Map(*raw, box_, actions_);
+    }
+  }
+  for (const InputAction& a : actions_)
+    if (a.kind == InputAction::Kind::ToggleFullscreen) toggleFullscreen = !toggleFullscreen;
+  if (toggleFullscreen) ToggleFullscreen();
+  return quit;
+}
+
+void DesktopApp::BeginScriptedFrames(World& world) {
+  // At once rather than a few frames in: a backend installed mid-script would
+  // lose the sounds recorded so far, and `expect sound` would differ from a
+  // headless run.
+  InstallAudio(true);
+  UpdateLetterbox();
+  world.SetRenderCallback([this, &world] { Draw(world); });
+  scriptedFrameStart_ = NowSeconds();
+}
+
+void DesktopApp::EndScriptedFrames(World& world) { world.SetRenderCallback(nullptr); }
+
+DesktopApp::ScriptedFrame DesktopApp::FinishScriptedFrame(const std::filesystem::path& screenshot) {
+  ScriptedFrame frame;
+  if (!screenshot.empty())
+    frame.screenshotError =
+        Capture::SaveRendererArea(renderer_, box_.x(), box_.y(), box_.width(), box_.height(), screenshot);
+  SDL_RenderPresent(renderer_);
+  frame.closed = PollEvents();
+  actions_.clear();
+  UpdateLetterbox();
+  if (options_.scriptRealTime) PaceFrame(scriptedFrameStart_);
+  scriptedFrameStart_ = NowSeconds();
+  return frame;
+}
+
 int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
   const bool scripted = options_.frames >= 0;
   world.SetRenderCallback([this, &world] { Draw(world); });
@@ -213,31 +270,7 @@ int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
   while (!quit && !stopRequested && (!scripted || frames < options_.frames)) {
     const double frameStart = NowSeconds();
     UpdateLetterbox();
-    int windowW = 1, windowH = 1;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    int outputW = 0, outputH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-    // Mouse positions come in window units, finer output pixels on a
-    // high-density display.
-    const Vector2 scale{windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f,
-                        windowH > 0 ? static_cast<float>(outputH) / static_cast<float>(windowH) : 1.0f};
-    const Vector2 outputSize{static_cast<float>(outputW), static_cast<float>(outputH)};
-
-    bool toggleFullscreen = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) {
-        quit = true;
-      } else if (event.type == SDL_WINDOWEVENT) {
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mapper_.ForgetPress();
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
-      } else if (std::optional<RawInput> raw = InputMapper::FromSdl(event, scale, outputSize)) {
-        mapper_.Map(*raw, box_, actions_);
-      }
-    }
-    for (const InputAction& a : actions_)
-      if (a.kind == InputAction::Kind::ToggleFullscreen) toggleFullscreen = !toggleFullscreen;
-    if (toggleFullscreen) ToggleFullscreen();
+    quit = PollEvents();
     if (quit) break;
 
     // A minimised or hidden window holds the game (and its sound); a scripted

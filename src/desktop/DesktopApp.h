@@ -41,6 +41,10 @@ struct DesktopOptions {
   int frames = -1;
   // Written after drawing the last of `frames` frames; empty for none.
   std::filesystem::path screenshot;
+  // Frames stepped by a script (FinishScriptedFrame) are held to 1/60 s of
+  // real time each, so that the script plays at the game's own speed; when
+  // false they are shown as fast as they are drawn.
+  bool scriptRealTime = false;
 };
 
 class DesktopApp {
@@ -59,16 +63,40 @@ class DesktopApp {
   // when the screenshot could not be written (the reason is on stderr).
   int Run(World& world, const std::atomic<bool>& stopRequested);
 
+  // ---- frames stepped by someone else (a scenario script) ----------------
+  // From BeginScriptedFrames to EndScriptedFrames the caller steps `world`,
+  // each frame is drawn into the window's back buffer by the world's render
+  // callback, and FinishScriptedFrame, called after each Step, shows it.
+  // Begin waits for the sound device: what the game plays is heard, and
+  // recorded as the headless backend records it (expect sound works the same).
+  void BeginScriptedFrames(World& world);
+  void EndScriptedFrames(World& world);
+
+  struct ScriptedFrame {
+    bool closed = false;          // the window was closed: step no more frames
+    std::string screenshotError;  // "" when no screenshot was asked or it was written
+  };
+  // Writes the game area of the frame just drawn to `screenshot` as a PNG
+  // (when not empty; the folder must exist), presents the frame, then reads
+  // the window's events: closing, resizing (the next frame is laid out anew)
+  // and F11 work as in Run; the game's own input (taps, keys) is dropped, the
+  // script being the only player. A minimised window does not hold the frames.
+  ScriptedFrame FinishScriptedFrame(const std::filesystem::path& screenshot);
+
   // The renderer's choice, for the log: "opengl (accelerated, vsync)", ...
   const std::string& rendererDescription() const { return rendererDescription_; }
 
  private:
   explicit DesktopApp(const DesktopOptions& options);
 
+  // Joins the thread that opens the sound device and installs what it opened
+  // (`recording`: behind a TeeAudioBackend).
+  void InstallAudio(bool recording = false);
   // Reads the output size and updates the game area and Screen when it changed.
-  // Joins the thread that opens the sound device and installs what it opened.
-  void InstallAudio();
   void UpdateLetterbox();
+  // Reads the pending window events: input becomes actions_, F11 switches
+  // full screen. Returns true when the window was asked to close.
+  bool PollEvents();
   void Draw(World& world);
   void ToggleFullscreen();
   bool WindowHidden() const;
@@ -87,6 +115,7 @@ class DesktopApp {
   InputMapper mapper_;
   std::vector<InputAction> actions_;
   FrameClock clock_;
+  double scriptedFrameStart_ = 0;
 };
 
 }  // namespace tp::desktop

@@ -26,6 +26,7 @@ void Transform::MarkDirty() {
   // Every descendant's world pose moves with this one; the stamps tell the
   // physics which colliders to move.
   ++poseStamp_;
+  if (carriesStaticCollider_) ++staticColliderMoves_;
   worldDirty_ = true;
   for (auto& child : children_)
     if (auto* c = child.get()) c->transform().MarkDirty();
@@ -61,6 +62,8 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 void Transform::SetLocalPosition(Vector3 local) {
+  // Setting what is there moves nothing: the physics need not look again.
+  if (local == localPosition_) return;
   localPosition_ = local;
   MarkDirty();
 }
@@ -76,11 +79,14 @@ void Transform::SetEulerZ(float worldDegrees) {
 }
 
 void Transform::SetLocalEulerZ(float degrees) {
-  localAngle_ = WrapDegrees(degrees);
+  const float wrapped = WrapDegrees(degrees);
+  if (wrapped == localAngle_) return;
+  localAngle_ = wrapped;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
+  if (scale == localScale_) return;
   localScale_ = scale;
   MarkDirty();
 }

@@ -160,11 +160,22 @@ std::vector<std::string> SplitScenarioLine(const std::string& line) {
 }
 
 ScenarioRunner::ScenarioRunner(World& world, SettingsStore& store, std::ostream& out, std::ostream& err)
-    : world_(world), store_(store), out_(out), err_(err) {}
+    : world_(world), store_(store), out_(out), err_(err) {
+  // Pictures need the window's renderer; headless, the script says so rather
+  // than calling the command unknown.
+  extra_["screenshot"] = [](const std::vector<std::string>&) -> std::string {
+    return "screenshot needs the window: run the script without --headless, on a display";
+  };
+}
 
 void ScenarioRunner::AddCommand(std::string name, Command command) { extra_[std::move(name)] = std::move(command); }
 
-void ScenarioRunner::StepFrame() { world_.Step(kFrameSeconds); }
+bool ScenarioRunner::StepFrame() {
+  if (!stopped_.empty()) return false;
+  world_.Step(kFrameSeconds);
+  if (frameHook_) stopped_ = frameHook_();
+  return stopped_.empty();
+}
 
 int ScenarioRunner::RunFile(const std::string& path) {
   std::ifstream in(path);
@@ -191,7 +202,13 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& label) {
       return 2;
     }
     if (words.empty() || words[0].starts_with("#")) continue;
-    if (auto failure = RunLine(words)) {
+    std::optional<Failure> failure = RunLine(words);
+    // A run that cannot go on ends here, whatever the command made of it.
+    if (!stopped_.empty()) {
+      err_ << "line " << number << ": " << stopped_ << "\n";
+      return 2;
+    }
+    if (failure) {
       err_ << "line " << number << ": " << failure->message << "\n";
       return failure->code;
     }
@@ -233,7 +250,8 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
   if (cmd == "frames") {
     int64_t n = 0;
     if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return usage("frames N");
-    for (int64_t i = 0; i < n; ++i) StepFrame();
+    for (int64_t i = 0; i < n; ++i)
+      if (!StepFrame()) break;
     return std::nullopt;
   }
   if (cmd == "wait") {
@@ -244,7 +262,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
     const int64_t limit = static_cast<int64_t>(seconds / kFrameSeconds) * 100 + 600;
     for (int64_t i = 0; world_.time() - start + 1e-9 < seconds; ++i) {
       if (i >= limit) return Failure{1, "game time to pass " + w[1] + " s, found it stuck (time scale 0?)"};
-      StepFrame();
+      if (!StepFrame()) break;
     }
     return std::nullopt;
   }

@@ -3,7 +3,8 @@
 // One command a line; blank lines and lines starting with # are ignored.
 // Exit status: 0 when every expectation held, 1 at the first failed
 // expectation ("line N: expected ..., found ..."), 2 for a script error (an
-// unknown command, a bad argument, an unknown class or field).
+// unknown command, a bad argument, an unknown class or field) and for a run
+// the frame hook ended (the window was closed, the process was told to stop).
 // The language is documented in README.md.
 #pragma once
 
@@ -26,15 +27,26 @@ class ScenarioRunner {
 
   // A command added by a later part of the game (for example `play N`). The
   // handler gets the words after the command name and returns "" on success
-  // or a script error message.
+  // or a script error message. Replaces a command of the same name: the
+  // runner starts with a `screenshot` that says it needs the window, which
+  // the window front end replaces with its own.
   using Command = std::function<std::string(const std::vector<std::string>& args)>;
   void AddCommand(std::string name, Command command);
 
   int RunFile(const std::string& path);
   int RunText(const std::string& text, const std::string& label = "scenario");
 
-  // Runs one frame of 1/60 s (what `frames 1` does).
-  void StepFrame();
+  // Runs one frame of 1/60 s (what `frames 1` does), then the frame hook.
+  // Returns false, stepping nothing, once the hook has ended the run; the
+  // script then stops after the command that was running.
+  bool StepFrame();
+
+  // Called after every frame the script steps. Returns "" to go on, or the
+  // reason the run cannot go on (the window was closed): no further frame is
+  // stepped, and the script ends with "line N: REASON" and exit 2. The
+  // window front end draws and presents each frame here.
+  using FrameHook = std::function<std::string()>;
+  void SetFrameHook(FrameHook hook) { frameHook_ = std::move(hook); }
 
  private:
   struct Failure {
@@ -48,6 +60,8 @@ class ScenarioRunner {
   std::ostream& out_;
   std::ostream& err_;
   std::map<std::string, Command> extra_;
+  FrameHook frameHook_;
+  std::string stopped_;  // why the frame hook ended the run; "" while it goes on
 };
 
 // Splits a scenario line into words; "double quoted" words may hold spaces

@@ -27,12 +27,16 @@ TEST(WindowOptions, ConflictsAndBadValuesExitTwoWithAClearMessage) {
     std::string needle;
   } cases[] = {
       {"--headless --frames 3 --screenshot " + shot, "--screenshot needs the window"},
-      {"--scenario " + scenario + " --frames 3 --screenshot " + shot, "--screenshot needs the window"},
+      // A script in the window takes its own pictures (the `screenshot` command).
+      {"--scenario " + scenario + " --frames 3 --screenshot " + shot, "--screenshot cannot be used with --scenario"},
+      {"--headless --scenario " + scenario + " --screenshot " + shot, "--screenshot needs the window"},
       {"--screenshot " + shot, "--screenshot needs --frames N"},
       {"--frames 0 --screenshot " + shot, "--frames of at least 1"},
       {"--headless --fullscreen", "--fullscreen is for the window"},
       {"--headless --windowed", "--windowed is for the window"},
-      {"--scenario " + scenario + " --size 450x800", "--size is for the window"},
+      {"--headless --scenario " + scenario + " --size 450x800", "--size is for the window"},
+      {"--realtime", "--realtime is for a scenario script in the window"},
+      {"--headless --scenario " + scenario + " --realtime", "--realtime is for a scenario script in the window"},
       {"--windowed --fullscreen", "--windowed excludes --fullscreen"},
       {"--size 0x800", "expected WIDTHxHEIGHT"},
       {"--size 450", "expected WIDTHxHEIGHT"},
@@ -53,7 +57,9 @@ TEST(WindowOptions, ConflictsAndBadValuesExitTwoWithAClearMessage) {
 
 TEST(WindowOptions, NoDisplayIsOneLineThatSaysHowToRunWithoutOne) {
   tp::test::TempDir dir("tp-window-options");
-  for (const std::string args : {"", "--fullscreen --size 900x1600", "--frames 5 --screenshot shot.png"}) {
+  const std::string script = std::string(TP_TEST_FIXTURES) + "/../scenarios/store_basics.scn";
+  for (const std::string& args : {std::string(), std::string("--fullscreen --size 900x1600"),
+                                 std::string("--frames 5 --screenshot shot.png"), "--scenario " + script}) {
     const Result r = RunWithoutDisplay(args + " --data-dir " + (dir.Path() / "data").string());
     EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     EXPECT_EQ(r.output.find("tumblepaw: no display"), 0u) << args << "\n" << r.output;

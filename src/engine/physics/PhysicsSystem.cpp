@@ -163,6 +163,7 @@ void PhysicsSystem::Attach(int colliderIndex, int body) {
     own.syncedAngle = def.angle;
     own.watch = static_cast<int>(staticWatch_.size());
     staticWatch_.push_back({&t, own.stamp, body});
+    t.carriesStaticCollider_ = true;
   }
   bodies_[body].colliders.push_back(colliderIndex);
   ColliderRecord& record = colliders_[colliderIndex];
@@ -349,8 +350,9 @@ void PhysicsSystem::ColliderMoved(int colliderIndex) {
 void PhysicsSystem::SyncTransforms() {
   // Static colliders: one transform for body and shape. Indices, not
   // references: a collider that moved may change bodies, which adds or
-  // frees watch entries.
-  for (size_t i = 0; i < staticWatch_.size();) {
+  // frees watch entries. Usually none has moved since the last sync (the
+  // track stands still), and then none needs a look.
+  for (size_t i = 0; Transform::staticColliderMoves() != syncedStaticMoves_ && i < staticWatch_.size();) {
     const StaticWatch& watch = staticWatch_[i];
     if (watch.transform->poseStamp() == watch.stamp) {
       ++i;
@@ -362,6 +364,7 @@ void PhysicsSystem::SyncTransforms() {
     // When the body went away, another entry took this place: look at it too.
     if (i < staticWatch_.size() && staticWatch_[i].body == bodyIndex) ++i;
   }
+  syncedStaticMoves_ = Transform::staticColliderMoves();
   for (size_t d = 0; d < dynamicBodies_.size(); ++d) {
     const int bodyIndex = dynamicBodies_[d];
     if (bodies_[bodyIndex].transform->poseStamp() != bodies_[bodyIndex].stamp) PushBodyPose(bodyIndex);

@@ -138,6 +138,9 @@ class PhysicsSystem final : public EngineSystem, private b2ContactListener {
   std::vector<BodyRecord> bodies_;
   std::vector<int> freeBodies_;
   std::vector<StaticWatch> staticWatch_;
+  // Transform::staticColliderMoves() when the static bodies last matched
+  // their transforms.
+  uint64_t syncedStaticMoves_ = ~uint64_t{0};
   std::vector<int> dynamicBodies_;  // indices into bodies_ of the Rigidbody2D bodies
   std::vector<ColliderRecord> colliders_;
   std::vector<int> freeColliders_;

@@ -78,8 +78,20 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 Camera* Camera::main() {
   World* world = World::Current();
   if (!world) return nullptr;
+  // Several components ask every frame; scanning the scene each time costs
+  // more than their own work. The last tagged camera found stands while it
+  // is alive, enabled and still tagged: any tagged camera made since comes
+  // after it in the scan. A handle from another world never resolves.
+  static Ref<Camera> lastTagged;
+  if (Camera* cached = lastTagged.get();
+      cached && cached->isActiveAndEnabled() && cached->gameObject().CompareTag("MainCamera"))
+    return cached;
+  lastTagged = Ref<Camera>();
   for (GameObject* tagged : world->FindGameObjectsWithTag("MainCamera"))
-    if (Camera* camera = FirstEnabledCamera(*tagged)) return camera;
+    if (Camera* camera = FirstEnabledCamera(*tagged)) {
+      lastTagged = Ref<Camera>(camera);
+      return camera;
+    }
   for (GameObject* root : world->Roots())
     if (Camera* camera = FirstEnabledCameraBelow(*root)) return camera;
   return nullptr;

@@ -1,0 +1,77 @@
+// Closes a window the way a window manager's close button does: sends it
+// WM_DELETE_WINDOW. Xvfb has no window manager, so the tests need this to
+// close the game's window while it runs.
+//
+//   window_closer TITLE [SECONDS [DELAY]]
+//
+// Waits up to SECONDS (default 20) for a top-level window named TITLE on
+// $DISPLAY to appear, then DELAY seconds more (default 0), then asks it to
+// close. Exit status: 0 sent, 1 no such
+// window in time, 2 bad usage or no display.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+Window FindNamed(Display* display, const std::string& title) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: window_closer TITLE [SECONDS [DELAY]]\n");
+    return 2;
+  }
+  const std::string title = argv[1];
+  const double seconds = argc >= 3 ? std::atof(argv[2]) : 20.0;
+  const double delay = argc >= 4 ? std::atof(argv[3]) : 0.0;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "window_closer: cannot open the display\n");
+    return 2;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  Window window = 0;
+  while (!(window = FindNamed(display, title))) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "window_closer: no window named \"%s\" within %.0f s\n", title.c_str(), seconds);
+      XCloseDisplay(display);
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+  std::printf("window_closer: asked \"%s\" to close\n", title.c_str());
+  return 0;
+}
