@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the three hand-made test levels: templates assets/Resources/Prefabs/Level1..3
-and level files assets/Resources/Levels/Level1/Level1..3.
+"""Writes the three hand-made test levels: templates
+tests/fixtures/handmade/Resources/Prefabs/Level1..3 and level files
+tests/fixtures/handmade/Resources/Levels/Level1/Level1..3, plus a Level4 level file
+that places nothing, so that the set ends after level 3 even where the generated
+levels are found behind it.
 
-Run once by hand (python3 tools/handlevels.py); it is not part of the build and the
-files it writes are checked in. The real level generator replaces it later. The
-geometry follows src/core/TrackGeometry.h: a path of 1 x 1 tiles on integer cells
+The game's own levels come from tools/levelgen; these stay as the fixture of the
+scenario tests that play them with timed taps (run with --assets
+tests/fixtures/handmade). Run by hand (python3 tools/handlevels.py) after changing
+them; the files it writes are checked in. The geometry follows src/core/TrackGeometry.h: a path of 1 x 1 tiles on integer cells
 that runs up, left or right; a 0.8 death zone in every neighbouring cell (diagonals
 too) that is not on the path, and in the gap cell a jump carries the character
 over; level n+1 starts in the cell above level n's finish.
@@ -13,7 +17,7 @@ over; level n+1 starts in the cell above level n's finish.
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Resources")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "handmade", "Resources")
 
 UP, LEFT, RIGHT = (0, 1), (-1, 0), (1, 0)
 # An arrow tile's rotation and the direction a tap on it turns the character.
@@ -215,6 +219,8 @@ def main():
         print("%s at (%d, %d): %d cells, %d diamonds, next level at (%d, %d)" % (
             name, origin[0], origin[1], len(level.cells), len(level.diamonds), origin[0] + ex, origin[1] + ey))
         origin = (origin[0] + ex, origin[1] + ey)
+    # The level marker of level 3 asks for Level4: an empty one ends the set here.
+    write("Levels/Level1/Level4", {"Name": "Level4", "ObjectsToSpawn": []})
 
 
 if __name__ == "__main__":

@@ -1,12 +1,16 @@
 #include "app/App.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <regex>
 
+#include "app/Autoplay.h"
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
 #include "app/ScenarioWindow.h"
@@ -46,6 +50,9 @@ struct Options {
   bool realtime = false;
   // Level to start once the scene is loaded; 0 for none.
   int level = 0;
+  // The bot plays levels range.first..range.last.
+  bool autoplay = false;
+  AutoplayRange range;
 };
 
 // Until the level map exists, the game's own start (no --scene, no --level)
@@ -167,6 +174,13 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--screenshot", options.screenshot,
                  "With --frames N: write the last frame to FILE as a PNG (the folder must exist)")
       ->type_name("FILE");
+  cli.add_flag("--autoplay", options.autoplay,
+               "The bot plays, from the first level of --levels on (in the window a demo; headless with a "
+               "progress line and a table of levels; exit 0 only if every level was finished)");
+  std::string levelsText;
+  CLI::Option* levelsOption =
+      cli.add_option("--levels", levelsText, "With --autoplay: the levels A-B to play (default 1-145)")
+          ->type_name("A-B");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
@@ -184,6 +198,26 @@ int RunApp(int argc, char** argv) {
     std::cerr << "tumblepaw: --level cannot be used with --scenario; a script starts a level with `play N`\n";
     return 2;
   }
+  if (levelsOption->count() > 0 && !options.autoplay) {
+    std::cerr << "tumblepaw: --levels is for --autoplay\n";
+    return 2;
+  }
+  if (options.autoplay) {
+    const char* clash = !options.scenario.empty()     ? "--scenario"
+                        : levelGiven                  ? "--level (use --levels A-B)"
+                        : options.framesGiven         ? "--frames"
+                        : !options.screenshot.empty() ? "--screenshot"
+                                                      : nullptr;
+    if (clash) {
+      std::cerr << "tumblepaw: --autoplay cannot be used with " << clash << "\n";
+      return 2;
+    }
+    if (levelsOption->count() > 0)
+      if (std::string err = ParseLevelRange(levelsText, options.range); !err.empty()) {
+        std::cerr << "tumblepaw: --levels: " << err << "\n";
+        return 2;
+      }
+  }
   if (std::string err = CheckWindowOptions(options); !err.empty()) {
     std::cerr << "tumblepaw: " << err << "\n";
     return 2;
@@ -198,7 +232,16 @@ int RunApp(int argc, char** argv) {
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
 
   // The level file is looked up through the asset roots set above.
-  if (levelGiven) {
+  if (options.autoplay) {
+    for (int level : {options.range.first, options.range.last}) {
+      int checked = 0;
+      if (std::string err = LevelStarter::CheckLevelNumber(std::to_string(level), checked); !err.empty()) {
+        std::cerr << "tumblepaw: --levels: " << err << "\n";
+        return 2;
+      }
+    }
+    options.level = options.range.first;
+  } else if (levelGiven) {
     if (std::string err = LevelStarter::CheckLevelNumber(levelText, options.level); !err.empty()) {
       std::cerr << "tumblepaw: --level: " << err << "\n";
       return 2;
@@ -221,7 +264,8 @@ int RunApp(int argc, char** argv) {
     window.fullscreen = options.fullscreen;
     window.frames = options.framesGiven ? options.frames : -1;
     window.screenshot = options.screenshot;
-    window.scriptRealTime = options.realtime;
+    // The bot's demo plays at the game's own speed.
+    window.scriptRealTime = options.realtime || options.autoplay;
     std::string err;
     app = desktop::DesktopApp::Open(window, err);
     if (!app) {
@@ -255,6 +299,15 @@ int RunApp(int argc, char** argv) {
         runner.SetFrameHook(
             [] { return g_stopRequested ? "stopped by a signal; the script did not run to its end" : ""; });
         status = runner.RunFile(options.scenario);
+      }
+    } else if (options.autoplay) {
+      if (!LoadStartScene(world, options)) {
+        status = 2;
+      } else if (app) {
+        status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr);
+      } else {
+        status = RunAutoplayHeadless(world, options.range, g_stopRequested, std::cout, std::cerr,
+                                     isatty(fileno(stderr)) != 0);
       }
     } else if (app) {
       status = RunDesktop(world, options, *app);

@@ -4,7 +4,8 @@
 namespace tp {
 
 // Returns the process exit status: 0 success, 1 a failed scenario
-// expectation, 2 bad usage or a script error.
+// expectation or an autoplay run that did not finish every level, 2 bad
+// usage or a script error.
 int RunApp(int argc, char** argv);
 
 }  // namespace tp

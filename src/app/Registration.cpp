@@ -11,6 +11,8 @@
 #include "flow/UIManager.h"
 #include "level/LevelInfo.h"
 #include "level/LevelLoader.h"
+#include "player/Character.h"
+#include "player/CharacterSnail.h"
 #include "player/LevelString.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
@@ -42,6 +44,8 @@ void RegisterGameComponents() {
   RegisterComponent<ChangeColorCamera>();
   // Characters.
   RegisterComponent<CharacterManager>();
+  RegisterComponent<Character>();
+  RegisterComponent<CharacterSnail>();
 }
 
 void RegisterAllComponents() {

@@ -8,9 +8,15 @@
 
 namespace tp {
 
+//
+// An instance whose object is already being destroyed counts as empty too:
+// a character that replaces one destroyed in the same frame (an unlock zone
+// swaps them) would otherwise leave the handle on the one that is going, and
+// the handle would read empty from the next frame on with nobody in it.
 template <class T>
 void RegisterInstance(Ref<T>& slot, T* self) {
-  if (!slot) slot = Ref<T>(self);
+  T* current = slot.get();
+  if (!current || current->gameObject().destroyPending()) slot = Ref<T>(self);
 }
 
 }  // namespace tp

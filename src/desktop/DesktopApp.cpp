@@ -254,6 +254,8 @@ DesktopApp::ScriptedFrame DesktopApp::FinishScriptedFrame(const std::filesystem:
         Capture::SaveRendererArea(renderer_, box_.x(), box_.y(), box_.width(), box_.height(), screenshot);
   SDL_RenderPresent(renderer_);
   frame.closed = PollEvents();
+  for (const InputAction& a : actions_)
+    if (a.kind == InputAction::Kind::Key && a.key == "Escape") frame.backKey = true;
   actions_.clear();
   UpdateLetterbox();
   if (options_.scriptRealTime) PaceFrame(scriptedFrameStart_);

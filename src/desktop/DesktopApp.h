@@ -75,12 +75,14 @@ class DesktopApp {
   struct ScriptedFrame {
     bool closed = false;          // the window was closed: step no more frames
     std::string screenshotError;  // "" when no screenshot was asked or it was written
+    bool backKey = false;         // Escape was pressed (the key itself does not reach the game)
   };
   // Writes the game area of the frame just drawn to `screenshot` as a PNG
   // (when not empty; the folder must exist), presents the frame, then reads
   // the window's events: closing, resizing (the next frame is laid out anew)
   // and F11 work as in Run; the game's own input (taps, keys) is dropped, the
-  // script being the only player. A minimised window does not hold the frames.
+  // script being the only player (Escape is only reported, in backKey). A
+  // minimised window does not hold the frames.
   ScriptedFrame FinishScriptedFrame(const std::filesystem::path& screenshot);
 
   // The renderer's choice, for the log: "opengl (accelerated, vsync)", ...

@@ -21,9 +21,20 @@ struct TemplateEntry {
   std::string error;
 };
 
+// The build's generated levels; a function, so that a Store made during
+// another file's static start-up never sees it unset.
+std::optional<std::filesystem::path> DefaultGenerated() {
+#ifdef TP_GENERATED_ASSETS
+  return std::filesystem::path(TP_GENERATED_ASSETS);
+#else
+  return std::nullopt;
+#endif
+}
+
 struct Store {
   std::filesystem::path builtin = TP_BUILTIN_ASSETS;
   std::optional<std::filesystem::path> override;
+  std::optional<std::filesystem::path> generated = DefaultGenerated();
   // Failures are remembered too, so a bad template is read and logged once.
   std::unordered_map<std::string, TemplateEntry> templates;
   std::set<std::string> loggedTemplates;
@@ -54,9 +65,16 @@ bool SafeRelative(std::string_view relative) {
 
 namespace Assets {
 
-void SetBuiltinRoot(std::filesystem::path root) { S().builtin = std::move(root); }
+void SetBuiltinRoot(std::filesystem::path root) {
+  const bool gameAssets =
+      root.lexically_normal() == std::filesystem::path(TP_BUILTIN_ASSETS).lexically_normal();
+  S().builtin = std::move(root);
+  S().generated = gameAssets ? DefaultGenerated() : std::nullopt;
+}
 void SetOverrideRoot(std::optional<std::filesystem::path> root) { S().override = std::move(root); }
+void SetGeneratedRoot(std::optional<std::filesystem::path> root) { S().generated = std::move(root); }
 const std::filesystem::path& BuiltinRoot() { return S().builtin; }
+const std::optional<std::filesystem::path>& GeneratedRoot() { return S().generated; }
 
 std::optional<std::filesystem::path> Locate(std::string_view relative) {
   if (!SafeRelative(relative)) return std::nullopt;
@@ -67,6 +85,10 @@ std::optional<std::filesystem::path> Locate(std::string_view relative) {
   }
   auto candidate = S().builtin / std::string(relative);
   if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  if (S().generated) {
+    candidate = *S().generated / std::string(relative);
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
   return std::nullopt;
 }
 

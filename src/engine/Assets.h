@@ -1,5 +1,7 @@
 // Where asset files are found: an optional override folder (--assets DIR),
-// then the built-in assets folder. Both have the same layout:
+// then the built-in assets folder, then the folder the build generates the
+// levels into (TP_GENERATED_ASSETS, when the build defines it). All have the
+// same layout:
 //   Resources/<resource path>.json   templates and text resources
 //   Scenes/<scene name>.json         scenes
 #pragma once
@@ -13,12 +15,20 @@
 
 namespace tp::Assets {
 
+// The generated folder is the build's output for the game's own assets, so it
+// belongs to them: pointing the built-in root anywhere else (a test's fixture
+// folder) also drops the generated folder, and pointing it back at the game's
+// assets brings it back. Takes effect for the next Locate; cached templates
+// stay until ClearCaches.
 void SetBuiltinRoot(std::filesystem::path root);
 void SetOverrideRoot(std::optional<std::filesystem::path> root);
+void SetGeneratedRoot(std::optional<std::filesystem::path> root);
 const std::filesystem::path& BuiltinRoot();
+const std::optional<std::filesystem::path>& GeneratedRoot();
 
-// The file for a path relative to an asset root, override first; nullopt when
-// absent or when the path tries to leave the asset folders.
+// The file for a path relative to an asset root: override, built-in, then
+// generated; nullopt when absent or when the path tries to leave the asset
+// folders.
 std::optional<std::filesystem::path> Locate(std::string_view relative);
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
 

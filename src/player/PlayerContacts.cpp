@@ -84,7 +84,9 @@ Routine PlayerController::Delay(Ref<Collider2D> col) {
     co_return;
   }
   if (other.name == marker::kDiamond) {
-    TakeDiamond(other);
+    // Taken already: in flight the diamond probe can collect it in the same
+    // frame as the contact, and it must count once.
+    if (other.activeInHierarchy()) TakeDiamond(other);
     co_return;
   }
   // The level-up marker does not end the tests: an object that is also the

@@ -63,7 +63,7 @@ frames 60
 screenshot $work/b.png
 expect field PlayerController.IsUp == true
 SCRIPT
-# Level 1 runs straight up from its start; the camera follows the character,
+# The hand-made level 1 runs straight up from its start; the camera follows the character,
 # so the track under it stays put while the track ahead comes into view: at
 # the first shot the row of the first turn, to the left, is still background,
 # at the second it is drawn.
@@ -75,7 +75,8 @@ JSON
 cat >"$work/b-probes.json" <<JSON
 {"version": 1, "probes": [{"x": 0.5, "y": 0.62, $tile}, {"x": 0.27, "y": 0.37, $tile}, {"x": 0.04, "y": 0.5, $sky}]}
 JSON
-run "$work/two-shots.log" xvfb "$game" --data-dir "$work/data" --scenario "$work/two-shots.scn"
+run "$work/two-shots.log" xvfb "$game" --data-dir "$work/data" --assets "$fixtures/handmade" \
+  --scenario "$work/two-shots.scn"
 expect_run 0 "$work/two-shots.log" "screenshot: wrote $work/b.png"
 for shot in a b; do
   pngcheck "$work/$shot.png" || fail "pngcheck rejects $shot.png"
@@ -87,9 +88,10 @@ cmp -s "$work/a.png" "$work/b.png" && fail "the two screenshots are the same pic
 echo "== scripts that pass headless pass in the window (sounds, clicks, a level played through)"
 # The dummy sound driver opens a device, so the game plays through the mixer
 # while `expect sound` reads what was recorded.
+# play_level1 taps along the hand-made level 1, as its CTest entry does.
 for scenario in showcase play_level1; do
   run "$work/$scenario.log" xvfb env SDL_AUDIODRIVER=dummy "$game" --data-dir "$work/data-$scenario" \
-    --scenario "$scenarios/$scenario.scn"
+    --assets "$fixtures/handmade" --scenario "$scenarios/$scenario.scn"
   expect_run 0 "$work/$scenario.log" ""
 done
 

@@ -292,6 +292,23 @@ TEST_F(PlayerMovement, TheDiamondProbeCountsADiamondOnce) {
   EXPECT_EQ(score->_score, 10);
 }
 
+TEST_F(PlayerMovement, ADiamondMetByTheProbeAndTheBodyInOneFrameCountsOnce) {
+  PlayerController& pc = Started();
+  Hold(pc);
+  pc.CountItems = 3;
+  pc._randomFly = 3;
+  pc.Anim->Play("Fly3");
+  // Under the character and across the probe: the contact and the probe
+  // find it in the same frame.
+  const Vector3 at = pc.transform().position();
+  GameObject& diamond = Marker("Diamond", "Untagged", {at.x, at.y + 0.4f});
+  Step(10);
+  EXPECT_FALSE(diamond.activeSelf());
+  EXPECT_EQ(pc.CountItemsEated, 1);
+  EXPECT_EQ(score->_score, 10);
+  EXPECT_EQ(score->diamondText->text, "1/3");
+}
+
 TEST_F(PlayerMovement, TheSlidingStepChecksAfterItMoves) {
   PlayerController& pc = Started();
   Hold(pc);

@@ -83,6 +83,17 @@ TEST_F(Handles, StaticInstanceEmptiesOnDestroyAndTheNextInstanceTakesThePlace) {
   EXPECT_FALSE(CoreSingleton::_instance);
 }
 
+TEST_F(Handles, AnInstanceMadeWhileTheOldOneIsBeingDestroyedTakesThePlaceAtOnce) {
+  // A character swapped for another in the same frame: the new one must be
+  // the instance, not the one that is going.
+  CoreSingleton& old = Spawn("Old").AddComponent<CoreSingleton>();
+  Destroy(&old.gameObject());
+  CoreSingleton& replacement = Spawn("New").AddComponent<CoreSingleton>();
+  EXPECT_EQ(CoreSingleton::_instance.get(), &replacement);
+  Step();
+  EXPECT_EQ(CoreSingleton::_instance.get(), &replacement);
+}
+
 TEST_F(Handles, FromAPreviousWorldNeverResolveInANewOne) {
   ObjectRef oldObject;
   Ref<CoreRecorder> oldComponent;

@@ -1,0 +1,54 @@
+#include "bot/AutoplayReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace tp::autoplay {
+
+namespace {
+constexpr int kBarWidth = 20;
+
+std::string Format(const char* format, auto... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+}  // namespace
+
+std::string ProgressLine(int levelsDone, int levelCount, double gameSeconds, double realSeconds) {
+  const int filled = levelCount > 0 ? std::clamp(levelsDone * kBarWidth / levelCount, 0, kBarWidth) : 0;
+  std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
+                     std::string(static_cast<size_t>(kBarWidth - filled), '.') + "] ";
+  line += Format("%d/%d levels  %.1f s of game time", levelsDone, levelCount, gameSeconds);
+  if (realSeconds > 0) line += Format("  %.0fx real time", gameSeconds / realSeconds);
+  return line;
+}
+
+std::string Where(const RunRecorder::LevelResult& r) {
+  std::string text = Format("(%.2f, %.2f)", r.where.x, r.where.y);
+  if (r.hasCell) text += Format(", cell (%d, %d) of level %d", r.cellX, r.cellY, r.level);
+  return text;
+}
+
+void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, double realSeconds) {
+  out << Format("%5s  %-44s  %9s  %6s  %9s\n", "level", "result", "diamonds", "score", "game time");
+  int diamonds = 0, diamondTotal = 0, score = 0;
+  for (const RunRecorder::LevelResult& r : run.results()) {
+    std::string result = r.finished ? "finished" : r.note + " at " + Where(r);
+    if (r.finished && !r.note.empty()) result += " (" + r.note + ")";
+    if (r.counted > r.diamonds) result += Format(" [counted %d]", r.counted);
+    const std::string found = Format("%d/%d", r.diamonds, r.diamondTotal);
+    out << Format("%5d  %-44s  %9s  %6d  %7.1f s\n", r.level, result.c_str(), found.c_str(), r.score, r.gameSeconds);
+    diamonds += r.diamonds;
+    diamondTotal += r.diamondTotal;
+    score += r.score;
+  }
+  out << Format("autoplay: %d of %d levels finished (%d to %d): %s; %d/%d diamonds, score %d, %.1f s of game time",
+                run.levelsFinished(), run.levelCount(), run.first(), run.last(),
+                run.succeeded() ? "all finished" : "FAILED", diamonds, diamondTotal, score, gameSeconds);
+  if (realSeconds > 0) out << Format(" in %.2f s (%.0fx real time)", realSeconds, gameSeconds / realSeconds);
+  out << "\n";
+}
+
+}  // namespace tp::autoplay

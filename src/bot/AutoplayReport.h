@@ -1,0 +1,25 @@
+// What an autoplay run prints: the progress line while it runs and the table
+// of levels at the end. Plain text, no terminal codes besides the carriage
+// return the caller adds to rewrite a progress line in place.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "bot/RunRecorder.h"
+
+namespace tp::autoplay {
+
+// "[#######.............] 37/145 levels  812.3 s of game time  412x real time"
+// `realSeconds` <= 0 leaves the speed out.
+std::string ProgressLine(int levelsDone, int levelCount, double gameSeconds, double realSeconds);
+
+// One row a level of `run`, then a summary line: levels finished, diamonds,
+// score, game time and (when realSeconds > 0) the speed against real time.
+void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, double realSeconds);
+
+// "(3.40, 512.25), cell (2, 14) of level 17": where a level that was not
+// finished ended.
+std::string Where(const RunRecorder::LevelResult& result);
+
+}  // namespace tp::autoplay

@@ -1,0 +1,44 @@
+// Sits on every playable character. Leaving an unlock zone (a trigger tagged
+// "UnLock") records where the character is in GameManager::posNew and, when
+// the stored "ValueMaxLevel" is one of the unlock levels whose flag still
+// reads 0, hands GameManager the newly unlocked character's template, asks it
+// to place that one at posNew (its next per-frame step does), destroys this
+// character (late in the frame, as every Destroy) and stores the flag = 1.
+// Without a GameManager nothing is swapped and no flag is written, so an
+// unlock is never used up without the new character appearing.
+#pragma once
+
+#include <array>
+
+#include "core/Singleton.h"
+#include "platform/Component.h"
+#include "platform/Physics.h"
+
+namespace tp {
+
+class Character : public Component {
+ public:
+  static inline Ref<Character> _instance;
+
+  // One row of the unlock table: at this "ValueMaxLevel", flag "Unlocked<k>"
+  // (k = the row's index) unlocks this template.
+  struct Unlock {
+    int32_t maxLevel;
+    const char* templatePath;
+  };
+  static constexpr std::array<Unlock, 8> kUnlocks = {{{2, "Prefabs/Character/1"},
+                                                      {5, "Prefabs/Character/2"},
+                                                      {10, "Prefabs/Character/3"},
+                                                      {15, "Prefabs/Character/4"},
+                                                      {17, "Prefabs/Character/5"},
+                                                      {20, "Prefabs/Character/6"},
+                                                      {23, "Prefabs/Character/7"},
+                                                      {25, "Prefabs/Character/8"}}};
+
+  void Awake() override { RegisterInstance(_instance, this); }
+  void OnTriggerExit2D(Collider2D& other) override;
+
+  static void Reflect(TypeBuilder<Character>& t);
+};
+
+}  // namespace tp

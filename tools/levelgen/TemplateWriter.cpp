@@ -1,0 +1,75 @@
+#include "TemplateWriter.h"
+
+#include <set>
+#include <string>
+
+namespace tp::levelgen {
+
+namespace {
+
+Json Piece(const std::string& name, GridPos pos, int rotation = 0) {
+  Json piece = {{"template", "Prefabs/Track/" + name}, {"position", {pos.x, pos.y}}};
+  if (rotation != 0) piece["rotation"] = rotation;
+  return piece;
+}
+
+Json TriggerBox() { return {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1, 1}}}; }
+
+Json Placed(const Placement& p, int levelNumber) {
+  if (p.piece == "UnLock")
+    return {{"name", "UnLock"}, {"tag", "UnLock"}, {"position", {p.pos.x, p.pos.y}}, {"components", {TriggerBox()}}};
+  if (p.piece == "LevelMarker")
+    return {{"name", "LevelMarker"},
+            {"position", {p.pos.x, p.pos.y}},
+            {"components",
+             {TriggerBox(), {{"type", "LevelString"}, {"levelName", "Level"}, {"number", levelNumber + 1}}}}};
+  return Piece(p.piece, p.pos, p.rotation);
+}
+
+}  // namespace
+
+Json WriteTemplate(const LevelPath& path) {
+  std::set<GridPos> onPath, gaps;
+  for (const Cell& c : path.cells) (c.kind == CellKind::Gap ? gaps : onPath).insert(c.pos);
+  std::set<GridPos> keepClear = onPath;
+  keepClear.insert({0, -1});
+  keepClear.insert(path.Exit());
+  std::set<GridPos> hazards = gaps;
+  for (const std::set<GridPos>* cells : {&onPath, &gaps})
+    for (const GridPos& p : *cells)
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          const GridPos n{p.x + dx, p.y + dy};
+          if (!keepClear.contains(n)) hazards.insert(n);
+        }
+
+  Json track = Json::array();
+  for (const Cell& c : path.cells) {
+    switch (c.kind) {
+      case CellKind::Tile: track.push_back(Piece("Tile", c.pos)); break;
+      case CellKind::Arrow: track.push_back(Piece("Arrow", c.pos, c.rotation)); break;
+      case CellKind::Jump: track.push_back(Piece("JumpTile", c.pos, c.rotation)); break;
+      case CellKind::Gap: break;
+    }
+  }
+  Json markers = Json::array();
+  for (const Placement& p : path.placements) markers.push_back(Placed(p, path.number));
+  Json dead = Json::array();
+  for (const GridPos& p : hazards) dead.push_back(Piece("Dead", p));
+  Json diamonds = Json::array();
+  for (const GridPos& p : path.diamonds) diamonds.push_back(Piece("Diamond", p));
+
+  const std::string name = "Level" + std::to_string(path.number);
+  return {{"version", 1},
+          {"object",
+           {{"name", name},
+            {"tag", "Level"},
+            {"components", {{{"type", "LevelInfo"}, {"World", 0}, {"Hello", path.number - 1}}}},
+            {"children",
+             {{{"name", "Track"}, {"children", track}},
+              {{"name", "Markers"}, {"children", markers}},
+              {{"name", "Hazards"}, {"children", dead}},
+              {{"name", "Diamond"}, {"children", diamonds}}}}}}};
+}
+
+}  // namespace tp::levelgen
