@@ -75,5 +75,13 @@ cat "$work/unwritable.log"
 grep -q "$work/missing/shot.png" "$work/unwritable.log" || fail "the error does not name the file"
 [ ! -e "$work/missing" ] || fail "the missing folder was created"
 
+echo "== no sound device: one line says so, and the sound library keeps its own messages to itself"
+SDL_AUDIODRIVER=alsa AUDIODEV=tp-no-such-device play --scene Showcase --frames 2 >"$work/nosound.log" 2>&1
+status=$?
+cat "$work/nosound.log"
+[ "$status" -eq 0 ] || fail "a run without a sound device exited with $status, expected 0"
+[ "$(grep -c 'sound is off' "$work/nosound.log")" -eq 1 ] || fail "expected one \"sound is off\" line"
+! grep -q '^ALSA lib' "$work/nosound.log" || fail "ALSA printed its own lines"
+
 [ "$failed" -eq 0 ] && echo "screenshot test: all checks pass"
 exit "$failed"

@@ -2,10 +2,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Log.h"
@@ -30,6 +33,19 @@ void ApplyListenerVolume(void*, Uint8* stream, int bytes) {
   for (int i = 0; i < count; ++i) s[i] = static_cast<Sint16>(std::lround(s[i] * v));
 }
 
+// ALSA prints every failed lookup on stderr itself (eight lines when a
+// machine has no sound card); the game says "sound is off" once instead, and
+// keeps ALSA's words for the debug log.
+void QuietAlsa(const char* file, int line, const char* function, int err, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Log().debug("ALSA {}:{} ({}): {}{}", file ? file : "?", line, function ? function : "?", text,
+              err ? std::string(": ") + snd_strerror(err) : std::string());
+}
+
 }  // namespace
 
 std::shared_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::vector<SynthClip> clips) {
@@ -37,6 +53,7 @@ std::shared_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::vector<SynthClip
     Log().warn("sound: the mixer is already open; a second backend is not made");
     return nullptr;
   }
+  snd_lib_error_set_handler(QuietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log().info("sound is off: {}", SDL_GetError());
     return nullptr;
