@@ -92,7 +92,8 @@ struct Reader {
     return "expected an object path or null, found " + DescribeJson(j);
   }
 
-  // The members of an object that a piece may set over its template's root.
+  // Name, active flag and pose: read alike for every object, and the only
+  // members a piece may set over its template's root.
   bool ReadPose(const Json& j, const std::string& at, ObjectDef& out) {
     if (auto name = j.find("name"); name != j.end()) {
       if (!name->is_string()) return Fail(at + "/name", "expected a string, found " + DescribeJson(*name));
@@ -192,19 +193,7 @@ struct Reader {
         return Fail(at + "/layer", "expected a layer name or 0..31, found " + DescribeJson(*layer));
       }
     }
-    if (auto active = j.find("active"); active != j.end()) {
-      if (!active->is_boolean()) return Fail(at + "/active", "expected true or false, found " + DescribeJson(*active));
-      out.active = active->get<bool>();
-    }
-    if (auto p = j.find("position"); p != j.end() && !ReadVec(*p, at + "/position", out.position)) return false;
-    if (auto s = j.find("scale"); s != j.end()) {
-      if (!ReadVec(*s, at + "/scale", out.scale)) return false;
-      if (s->size() == 2) out.scale.z = 1;  // a 2D scale leaves depth alone
-    }
-    if (auto r = j.find("rotation"); r != j.end()) {
-      if (!r->is_number()) return Fail(at + "/rotation", "expected degrees as a number, found " + DescribeJson(*r));
-      out.rotation = r->get<float>();
-    }
+    if (!ReadPose(j, at, out)) return false;
     if (auto comps = j.find("components"); comps != j.end()) {
       if (!comps->is_array()) return Fail(at + "/components", "expected an array, found " + DescribeJson(*comps));
       out.components.resize(comps->size());
