@@ -2,7 +2,8 @@
 // doing the same level.
 //
 // BM_PlayFrame/<level>: the scene LevelGame with level <level> started in it
-// as `play N` does (LevelStarter::StartLevelInNewScene right after the load):
+// as `play N` does (the scene's first frame, then a press on the level's map
+// button, with the level open and the help panel already closed once):
 // every game component of the scene (the camera's FollowCamera,
 // RotationCamera, ChangeColorCamera and Animator; SoundManager, ScoreManager,
 // GameManager, UIManager, LevelManager, LevelLoader, CharacterManager), the
@@ -45,13 +46,14 @@
 
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
+#include "core/StoreKeys.h"
 #include "core/TrackGeometry.h"
 #include "desktop/audio/ClipSynth.h"
 #include "engine/Assets.h"
 #include "engine/DataReader.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
-#include "flow/LevelStarter.h"
+#include "flow/LevelButtonPress.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Layers.h"
@@ -68,6 +70,8 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr uint32_t kSeed = 1;  // the game's default --seed
 constexpr const char* kScene = "LevelGame";
+constexpr const char* kCharacterTemplate = "Prefabs/Character/0";
+constexpr float kCameraDistance = 10.0f;  // the play screen puts the camera this far towards the viewer
 // After the placement: the character's Start, the level-up marker it stands
 // on (its contact and the save it makes) are over well within this.
 constexpr int kWarmUpFrames = 15;
@@ -165,9 +169,14 @@ class PlayRun {
       error_ = std::string("the scene ") + kScene + " does not load";
       return false;
     }
-    LevelStarter::InScene().StartLevelInNewScene(level_);
-    for (int i = 0; i < kMaxStartFrames && !(LevelStarter::_instance && LevelStarter::_instance->started); ++i)
-      world_.Step(kFrameSeconds);
+    PlayerPrefs::SetInt(key::kValueMaxLevel, level_);
+    PlayerPrefs::SetInt(key::kHelpPanel, 1);
+    world_.Step(kFrameSeconds);
+    if (std::string err = PressLevelButton(level_); !err.empty()) {
+      error_ = "level " + std::to_string(level_) + ": " + err;
+      return false;
+    }
+    for (int i = 0; i < kMaxStartFrames && !Character(); ++i) world_.Step(kFrameSeconds);
     if (!Character()) {
       error_ = "level " + std::to_string(level_) + " placed no character";
       return false;
@@ -220,8 +229,8 @@ class PlayRun {
 // The level's template with only the engine's own component kinds.
 ObjectDef EngineOnly(ObjectDef def, int& stripped) {
   static const std::set<std::string, std::less<>> kEngineKinds = {
-      "BoxCollider2D", "CircleCollider2D", "PolygonCollider2D", "SpriteRenderer", "Rigidbody2D",
-      "Animator",      "AudioSource",      "Camera",            "AudioListener"};
+      "BoxCollider2D", "CircleCollider2D", "PolygonCollider2D", "SpriteRenderer", "Rigidbody2D", "Animator",
+      "AudioSource",   "Camera",           "AudioListener"};
   std::erase_if(def.components, [&](const ComponentDef& c) {
     const bool game = !kEngineKinds.contains(c.type->name);
     stripped += game;
@@ -263,14 +272,13 @@ class EngineRun {
     if (scene)
       for (const ObjectDef& o : scene->objects)
         if (o.name == "Main Camera") cameraDef = &o;
-    const ObjectDef* characterDef = Assets::LoadTemplate(LevelStarter::kCharacterTemplate, reason);
+    const ObjectDef* characterDef = Assets::LoadTemplate(kCharacterTemplate, reason);
     if (!cameraDef || !characterDef) {
       error_ = "no camera in the play scene or no character template: " + reason;
       return;
     }
-    GameObject* camera = world_.Instantiate(EngineOnly(*cameraDef, stripped), 
-                                            Vector3{start_.x, start_.y, start_.z - LevelStarter::kCameraDistance}, 0.0f,
-                                            nullptr);
+    GameObject* camera = world_.Instantiate(EngineOnly(*cameraDef, stripped),
+                                            Vector3{start_.x, start_.y, start_.z - kCameraDistance}, 0.0f, nullptr);
     GameObject* character = world_.Instantiate(EngineOnly(*characterDef, stripped), start_, 0.0f, nullptr);
     body_ = character ? character->GetComponent<Rigidbody2D>() : nullptr;
     if (!camera || !body_) {
@@ -324,8 +332,10 @@ class EngineRun {
 // Both sides of one level, or the reason they cannot be compared.
 struct Sides {
   Sides(Process& process, int level) : play(process, level), engine(play, level) {
-    if (!play.error().empty()) error = "play: " + play.error();
-    else if (!engine.error().empty()) error = "engine: " + engine.error();
+    if (!play.error().empty())
+      error = "play: " + play.error();
+    else if (!engine.error().empty())
+      error = "engine: " + engine.error();
     if (!error.empty()) return;
     int playColliders = 0, playSprites = 0, engineColliders = 0, engineSprites = 0;
     play.CountLevelParts(playColliders, playSprites);
@@ -430,12 +440,7 @@ void BM_PlayOverEngine(benchmark::State& state) {
   state.counters["restarts"] = restarts;
 }
 // Repeated, so that the median ratio is reported.
-BENCHMARK(BM_PlayOverEngine)
-    ->Arg(1)
-    ->Arg(3)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayOverEngine)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace tp

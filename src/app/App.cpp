@@ -14,12 +14,14 @@
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
 #include "app/ScenarioWindow.h"
+#include "core/StoreKeys.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/ClipSynth.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
-#include "flow/LevelStarter.h"
+#include "flow/LevelButtonPress.h"
+#include "flow/LevelManager.h"
 #include "headless/PlayCommand.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/Log.h"
@@ -54,10 +56,6 @@ struct Options {
   bool autoplay = false;
   AutoplayRange range;
 };
-
-// Until the level map exists, the game's own start (no --scene, no --level)
-// plays the first level.
-constexpr const char* kDefaultLevel = "1";
 
 constexpr int kDefaultWindowWidth = 450, kDefaultWindowHeight = 800;
 constexpr int kMaxWindowSide = 16384;
@@ -99,21 +97,28 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 std::atomic<bool> g_stopRequested{false};
 extern "C" void RequestStop(int) { g_stopRequested = true; }
 
-// Loads the start scene and begins the chosen level in it; false (with the
-// message printed) when the scene cannot be loaded.
-bool LoadStartScene(World& world, const Options& options) {
+// Loads the start scene and, when a level was chosen on the command line,
+// presses that level's button on the map after the scene's first frame (the
+// map opens the unlocked levels in it), as a player would. False, with the
+// message printed, when the scene cannot be loaded or the level not pressed.
+bool LoadStartScene(World& world, const Options& options, const char* levelOption) {
   if (!world.LoadSceneNow(options.scene)) {
     std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
     return false;
   }
-  if (options.level > 0) LevelStarter::InScene().StartLevelInNewScene(options.level);
+  if (options.level <= 0) return true;
+  world.Step(kFrameSeconds);
+  if (std::string err = PressLevelButton(options.level); !err.empty()) {
+    std::cerr << "tumblepaw: " << levelOption << ": " << err << "\n";
+    return false;
+  }
   return true;
 }
 
 int RunHeadless(World& world, const Options& options) {
-  if (!LoadStartScene(world, options)) return 2;
+  if (!LoadStartScene(world, options, "--level")) return 2;
   int frames = 0;
-  while (frames < options.frames && !g_stopRequested) {
+  while (frames < options.frames && !g_stopRequested && !world.quitRequested()) {
     world.Step(kFrameSeconds);
     ++frames;
   }
@@ -123,7 +128,7 @@ int RunHeadless(World& world, const Options& options) {
 }
 
 int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app) {
-  if (!LoadStartScene(world, options)) return 2;
+  if (!LoadStartScene(world, options, "--level")) return 2;
   return app.Run(world, g_stopRequested);
 }
 
@@ -146,12 +151,12 @@ int RunApp(int argc, char** argv) {
   cli.add_flag("--realtime", options.realtime,
                "With --scenario in the window: show the script's frames at 60 a second "
                "(default: as fast as they are drawn)");
-  CLI::Option* sceneOption = cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
+  cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
   std::string levelText;
   CLI::Option* levelOption =
       cli.add_option("--level", levelText,
-                     "Start level N (1 to 145) in the start scene, as choosing it on the level map does "
-                     "(default: level 1 when no --scene is given)")
+                     "Start level N (1 to 145) by pressing its button on the level map; the level must be "
+                     "unlocked (default: the game opens on the map)")
           ->type_name("N");
   CLI::Option* framesOption =
       cli.add_option("--frames", options.frames,
@@ -235,20 +240,17 @@ int RunApp(int argc, char** argv) {
   if (options.autoplay) {
     for (int level : {options.range.first, options.range.last}) {
       int checked = 0;
-      if (std::string err = LevelStarter::CheckLevelNumber(std::to_string(level), checked); !err.empty()) {
+      if (std::string err = CheckLevelNumber(std::to_string(level), checked); !err.empty()) {
         std::cerr << "tumblepaw: --levels: " << err << "\n";
         return 2;
       }
     }
     options.level = options.range.first;
   } else if (levelGiven) {
-    if (std::string err = LevelStarter::CheckLevelNumber(levelText, options.level); !err.empty()) {
+    if (std::string err = CheckLevelNumber(levelText, options.level); !err.empty()) {
       std::cerr << "tumblepaw: --level: " << err << "\n";
       return 2;
     }
-  } else if (options.scenario.empty() && sceneOption->count() == 0) {
-    if (std::string err = LevelStarter::CheckLevelNumber(kDefaultLevel, options.level); !err.empty())
-      Log().warn("the first level cannot be started: {}", err);
   }
 
   // The window opens before the store: without a display there is nothing
@@ -282,6 +284,22 @@ int RunApp(int argc, char** argv) {
       options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   std::unique_ptr<SettingsStore> store = OpenStore(dataDir);
   SetActiveSettingsStore(store.get());
+  // The bot starts its first level from the map like a player, so that level
+  // must be open there: a store that has not reached it is raised to it, and
+  // saved.
+  if (options.autoplay) {
+    const bool stored = store->HasKey(key::kValueMaxLevel);
+    const int reached = store->GetInt(key::kValueMaxLevel, 0);
+    // Level 1 is open on a first run anyway (the map stores it).
+    if (options.range.first > 1 && reached < options.range.first) {
+      store->SetInt(key::kValueMaxLevel, options.range.first);
+      store->Save();
+      std::cerr << "autoplay: the highest level reached was "
+                << (stored ? std::to_string(reached) : std::string("not stored yet")) << "; raised to "
+                << options.range.first << " in " << dataDir.string() << " so that level " << options.range.first
+                << " can be chosen on the map\n";
+    }
+  }
 
   int status;
   {
@@ -301,7 +319,7 @@ int RunApp(int argc, char** argv) {
         status = runner.RunFile(options.scenario);
       }
     } else if (options.autoplay) {
-      if (!LoadStartScene(world, options)) {
+      if (!LoadStartScene(world, options, "--levels")) {
         status = 2;
       } else if (app) {
         status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr);

@@ -9,7 +9,8 @@
 #include "bot/RunRecorder.h"
 #include "desktop/DesktopApp.h"
 #include "engine/World.h"
-#include "flow/LevelStarter.h"
+#include "flow/LevelManager.h"
+#include "platform/UI.h"
 
 namespace tp {
 
@@ -40,11 +41,35 @@ void ReportFailure(std::ostream& err, const RunRecorder& run, const AutoPlayer& 
     err << "autoplay:   last tap (" << bot.lastTapTime() << " s): " << AutoPlayer::Describe(bot.lastTapSight()) << "\n";
 }
 
+// The close button of the help panel: the button under the panel bound to
+// closing it.
+Button* HelpPanelCloseButton(GameObject& object) {
+  if (Button* button = object.GetComponent<Button>())
+    for (const MethodBinding& call : button->onClick.bindings)
+      if (call.method == "DeactiveHelpPanel") return button;
+  Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i)
+    if (Button* found = HelpPanelCloseButton(t.GetChild(i).gameObject())) return found;
+  return nullptr;
+}
+
+// A fresh store shows the help panel at the first level start and stops the
+// game until it is closed; the bot closes it as a player would.
+void CloseHelpPanelIfShown() {
+  LevelManager* map = LevelManager::_instance.get();
+  GameObject* panel = map ? map->helpPanel().get() : nullptr;
+  if (!panel || !panel->activeInHierarchy()) return;
+  if (Button* close = HelpPanelCloseButton(*panel)) {
+    std::string why;
+    UiEvents::ClickObject(close->gameObject(), why);
+  }
+}
+
 }  // namespace
 
 std::string ParseLevelRange(std::string_view text, AutoplayRange& range) {
   const std::string expected =
-      "expected A-B (or N), whole numbers with 1 <= A <= B <= " + std::to_string(LevelStarter::kLevelCount) +
+      "expected A-B (or N), whole numbers with 1 <= A <= B <= " + std::to_string(LevelManager::kLevelCount) +
       ", found \"" + std::string(text) + "\"";
   AutoplayRange r;
   const size_t dash = text.find('-');
@@ -54,7 +79,7 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range) {
   } else if (!ReadNumber(text.substr(0, dash), r.first) || !ReadNumber(text.substr(dash + 1), r.last)) {
     return expected;
   }
-  if (r.first < 1 || r.last > LevelStarter::kLevelCount || r.first > r.last) return expected;
+  if (r.first < 1 || r.last > LevelManager::kLevelCount || r.first > r.last) return expected;
   range = r;
   return "";
 }
@@ -62,7 +87,7 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range) {
 int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
                         std::ostream& err, bool errIsTerminal) {
   AutoPlayer bot;
-  RunRecorder run(range.first, range.last, range.last == LevelStarter::kLevelCount);
+  RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
   const double gameStart = world.time();
   const Clock::time_point realStart = Clock::now();
   double lastProgress = -kProgressSeconds;
@@ -77,6 +102,7 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
     }
     world.input().pointerPressed = tap;
     world.Step(kFrameSeconds);
+    CloseHelpPanelIfShown();
     run.Observe();
     tap = bot.Look();
 
@@ -107,7 +133,7 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
 int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
                       const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err) {
   AutoPlayer bot;
-  RunRecorder run(range.first, range.last, range.last == LevelStarter::kLevelCount);
+  RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
   const double gameStart = world.time();
   const Clock::time_point realStart = Clock::now();
   bool tap = false;
@@ -121,6 +147,7 @@ int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange rang
     world.input().pointerPressed = tap;
     world.Step(kFrameSeconds);
     const desktop::DesktopApp::ScriptedFrame frame = app.FinishScriptedFrame({});
+    CloseHelpPanelIfShown();
     run.Observe();
     tap = bot.Look();
     if (frame.closed)

@@ -28,8 +28,8 @@ GameObject* Instantiate(const TemplateRef& original, std::optional<Vector3> posi
   return Instantiate(original.get(), position, rotation, parent);
 }
 
-GameObject* Instantiate(const GameObject& original, std::optional<Vector3> position,
-                        std::optional<Quaternion> rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject& original, std::optional<Vector3> position, std::optional<Quaternion> rotation,
+                        Transform* parent) {
   if (!W()) return nullptr;
   std::optional<float> angle;
   if (rotation) angle = rotation->AngleZ();
@@ -56,6 +56,11 @@ void SceneManager::LoadScene(std::string_view name) {
   if (W()) W()->RequestSceneLoad(std::string(name));
 }
 std::string SceneManager::ActiveSceneName() { return W() ? W()->sceneName() : std::string(); }
+
+void Application::Quit() {
+  if (W()) W()->RequestQuit();
+}
+bool Application::quitRequested() { return W() && W()->quitRequested(); }
 
 float Time::time() { return W() ? static_cast<float>(W()->time()) : 0.0f; }
 float Time::deltaTime() { return W() ? W()->deltaTime() : 0.0f; }

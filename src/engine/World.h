@@ -82,10 +82,10 @@ class World {
 
   // ---- objects -----------------------------------------------------------
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
-  GameObject* Instantiate(const ObjectDef& def, std::optional<Vector3> position,
-                          std::optional<float> angle, Transform* parent);
-  GameObject* Instantiate(const GameObject& original, std::optional<Vector3> position,
-                          std::optional<float> angle, Transform* parent);
+  GameObject* Instantiate(const ObjectDef& def, std::optional<Vector3> position, std::optional<float> angle,
+                          Transform* parent);
+  GameObject* Instantiate(const GameObject& original, std::optional<Vector3> position, std::optional<float> angle,
+                          Transform* parent);
   // Builds a whole scene: every object, then every Awake; Starts come next frame.
   void BuildScene(const SceneDef& scene);
   void Destroy(GameObject& object, float delaySeconds = 0);
@@ -112,6 +112,10 @@ class World {
   // Loads at once (outside a frame): clears the world and builds the scene.
   bool LoadSceneNow(std::string_view name);
   const std::string& sceneName() const { return sceneName_; }
+  // The game asked to end (Application::Quit); the run loops stop after the
+  // frame in which it was asked.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // ---- services ----------------------------------------------------------
   Scheduler& scheduler() { return scheduler_; }
@@ -198,6 +202,7 @@ class World {
 
   SceneLoader sceneLoader_;
   std::optional<std::string> pendingScene_;
+  bool quitRequested_ = false;
   std::string sceneName_;
 
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;

@@ -18,6 +18,9 @@ void LevelLoader::Awake() { RegisterInstance(_instance, this); }
 void LevelLoader::Start() {
   LevelManager* map = LevelManager::_instance.get();
   if (!map) return;  // no level map in this scene: nothing was chosen
+  // The scene opens on the map with no level chosen yet (index 0): the map's
+  // buttons start the level the player picks.
+  if (map->_levelIndex < 1) return;
   StartCoroutine(Delay("Level" + std::to_string(map->_levelIndex)));
 }
 

@@ -77,4 +77,12 @@ struct SceneManager {
   static std::string ActiveSceneName();
 };
 
+// The game asks to end. The front end finishes the current frame, then ends
+// the run as an orderly exit does (the store is saved); a headless run stops
+// at the end of the frame too. Nothing is torn down inside this call.
+struct Application {
+  static void Quit();
+  static bool quitRequested();
+};
+
 }  // namespace tp

@@ -42,21 +42,39 @@ TEST(LevelOption, CannotBeCombinedWithAScenario) {
   EXPECT_NE(r.output.find("play N"), std::string::npos) << r.output;
 }
 
-TEST(LevelOption, StartsTheLevelAndStoresItAsTheLevelInPlay) {
+// Writes `text` to `name` in `dir` and returns its path.
+std::string Script(const test::TempDir& dir, const char* name, const char* text) {
+  const std::string path = (dir.Path() / name).string();
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  EXPECT_NE(f, nullptr);
+  if (f) {
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+TEST(LevelOption, PressesAnOpenLevelOnTheMapAndRefusesALockedOne) {
   test::TempDir dir("tp-level-option");
   const std::string data = " --data-dir " + (dir.Path() / "data").string();
-  test::GameRun run =
-      test::RunGameWithoutDisplay("--headless --frames 30" + data + kFixtureAssets + " --scene Play --level 3");
+  const std::string start = "--headless --frames 30" + data + kFixtureAssets + " --scene Map --level 4";
+
+  // A fresh store has only level 1 open.
+  test::GameRun locked = test::RunGameWithoutDisplay(start);
+  EXPECT_EQ(locked.status, 2) << locked.output;
+  EXPECT_NE(locked.output.find("--level: level 4 is still locked on the map: the highest level reached is 1"),
+            std::string::npos)
+      << locked.output;
+
+  test::GameRun raise = test::RunGameWithoutDisplay("--headless" + data + " --scenario " +
+                                                    Script(dir, "raise.scn", "set int ValueMaxLevel 4\nsave\n"));
+  ASSERT_EQ(raise.status, 0) << raise.output;
+  test::GameRun run = test::RunGameWithoutDisplay(start);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output.find("no level-up marker"), std::string::npos) << run.output;
 
   // The level in play was stored and kept.
-  const std::string script = (dir.Path() / "check.scn").string();
-  std::FILE* f = std::fopen(script.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("expect int ValuePlayLevel == 2\n", f);
-  std::fclose(f);
-  test::GameRun check = test::RunGameWithoutDisplay("--headless" + data + " --scenario " + script);
+  test::GameRun check = test::RunGameWithoutDisplay("--headless" + data + " --scenario " +
+                                                    Script(dir, "check.scn", "expect int ValuePlayLevel == 3\n"));
   EXPECT_EQ(check.status, 0) << check.output;
 }
 

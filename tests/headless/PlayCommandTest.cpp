@@ -21,34 +21,23 @@ class PlayCommandTest : public flowtest::FlowFixture {
   std::ostringstream out_, err_;
 };
 
-TEST_F(PlayCommandTest, StartsALevelEndToEnd) {
+TEST_F(PlayCommandTest, PressesTheLevelsButtonOnTheMap) {
   const int status =
-      Run("scene Play\n"
-          "play 3\n"
-          "expect int ValuePlayLevel == 2\n"
-          "expect text Canvas1/LevelText == \"3/250\"\n"
-          "frames 4\n"
-          "expect count Player == 0\n"
+      Run("set int ValueMaxLevel 4\n"
+          "set int HelpPanel 1\n"
+          "scene Map\n"
+          "play 4\n"
+          "expect int ValuePlayLevel == 3\n"
+          "expect text Canvas1/LevelText == \"4/250\"\n"
+          "expect field LevelManager._levelIndex == 4\n"
+          "expect active Canvas1 true\n"
           "wait 0.2\n"
-          "expect count Level == 3\n"
-          "expect count Player == 1\n"
-          "expect field LevelStarter.started == true\n"
-          "expect field LevelStarter.startPosition == [-1.5, 11.5, 0]\n"
-          "expect field FollowCamera.isFollow == true\n"
-          "expect field LevelManager._levelIndex == 3\n");
-  EXPECT_EQ(status, 0) << err_.str();
-}
-
-TEST_F(PlayCommandTest, ALevelTheSceneLoadsOnItsStartIsNotPlacedTwice) {
-  // This scene's level map names level 1, which its loader places on start.
-  const int status =
-      Run("scene PlayLevel1\n"
-          "frames 10\n"
+          "expect active Canvas2 false\n"
           "expect count Level == 1\n"
           "play 1\n"
-          "wait 0.3\n"
-          "expect count Level == 1\n"
-          "expect count Player == 1\n");
+          "wait 0.2\n"
+          "expect count Player == 1\n"
+          "expect field FollowCamera.isFollow == true\n");
   EXPECT_EQ(status, 0) << err_.str();
 }
 
@@ -64,12 +53,15 @@ TEST_F(PlayCommandTest, BadLevelsAreScriptErrors) {
       {"scene Play\nplay 146\n", "line 2: play: there is no level 146"},
       {"scene Play\nplay one\n", "line 2: play: the level must be a whole number from 1 to 145, found \"one\""},
       {"scene Play\nplay 2\n", "line 2: play: level 2 has no level file Levels/Level1/Level2"},
-      {"scene Bare\nplay 1\n", "line 2: play: the scene \"Bare\" has no level loader"},
+      {"scene Bare\nplay 1\n", "line 2: play: the scene has no level map"},
+      {"scene Map\nplay 3\n",
+       "line 2: play: level 3 is still locked on the map: the highest level reached is 1 (stored \"ValueMaxLevel\")"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.script), 2) << c.script;
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.script << "\n" << err_.str();
-    EXPECT_EQ(PlayerPrefs::HasKey("ValuePlayLevel"), false) << "a refused start stores nothing: " << c.script;
+    EXPECT_NE(PlayerPrefs::GetInt("ValuePlayLevel", -1), 2) << "a refused start stores no level in play: " << c.script;
+    store.DeleteAll();
   }
 }
 
