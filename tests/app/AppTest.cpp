@@ -71,6 +71,20 @@ TEST_F(AppTest, HeadlessRunPlaysTheStartSceneAndExits) {
   EXPECT_NE(r.output.find("ran 30 frames of \"LevelGame\""), std::string::npos) << r.output;
 }
 
+TEST_F(AppTest, EachSceneLoadLogsTheScreenSizeOnce) {
+  const std::string script = (dir_ / "reload.scn").string();
+  std::FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("scene LevelGame\nframes 3\nscene LevelGame\nframes 3\n", f);
+  std::fclose(f);
+  Result r = RunGame("--headless --data-dir " + (dir_ / "data").string() + " --scenario " + script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string line = " _defWidth = > 720 _defHeight = > 1280";
+  size_t seen = 0;
+  for (size_t at = r.output.find(line); at != std::string::npos; at = r.output.find(line, at + 1)) ++seen;
+  EXPECT_EQ(seen, 2u) << r.output;
+}
+
 TEST_F(AppTest, ScenarioExitCodesAndMessages) {
   struct Case {
     std::string script;
@@ -112,10 +126,9 @@ TEST_F(AppTest, AnUnwritableDataFolderStillRunsInMemory) {
 
 TEST_F(AppTest, AssetsFolderOverridesAScene) {
   fs::create_directories(dir_ / "mod/Scenes");
-  std::ofstream(dir_ / "mod/Scenes/Tiny.json")
-      << R"({"version": 1, "objects": [{"name": "Only", "tag": "Flag"}]})";
+  std::ofstream(dir_ / "mod/Scenes/Tiny.json") << R"({"version": 1, "objects": [{"name": "Only", "tag": "Flag"}]})";
   Result r = RunGame("--headless --assets " + (dir_ / "mod").string() + " --data-dir " + (dir_ / "data").string() +
-                 " --scenario " + Script("s.scn", "scene Tiny\nexpect count Flag == 1\nexpect active Only true\n"));
+                     " --scenario " + Script("s.scn", "scene Tiny\nexpect count Flag == 1\nexpect active Only true\n"));
   EXPECT_EQ(r.status, 0) << r.output;
 }
 

@@ -55,6 +55,7 @@ run() {
 
 echo "== level 1 in the window: two screenshots, the character moved between them"
 cat >"$work/two-shots.scn" <<SCRIPT
+set int HelpPanel 1
 scene LevelGame
 play 1
 frames 60

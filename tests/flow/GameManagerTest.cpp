@@ -32,6 +32,9 @@ class GameManagerTest : public flowtest::FlowFixture {
 
   // A Play scene whose GameManager has the fixture's death marker.
   GameManager& PlayScene() {
+    // A returning player: the level map's first run (which stores the level
+    // in play as 0) is over.
+    store.SetInt("ValueMaxLevel", 1);
     Load("Play");
     GameManager* gm = GameManager::_instance.get();
     EXPECT_NE(gm, nullptr);

@@ -276,6 +276,18 @@ TEST_F(LevelMapTest, BackToTheMapRemovesTheLevelAndStoresTheFlagOnlyWhenCollecte
   }
 }
 
+TEST_F(LevelMapTest, TheCompletionPanelLeadsBackToTheMap) {
+  PlayLevel1();
+  Child("Popups", "LevelComplete").SetActive(true);  // the last stop shows it
+  std::string why;
+  ASSERT_TRUE(UiEvents::ClickObject(*world.Find("Popups/LevelComplete/Map"), why)) << why;
+  EXPECT_FALSE(Child("Popups", "LevelComplete").activeSelf());
+  EXPECT_TRUE(Active("Canvas2"));
+  EXPECT_FALSE(Active("Canvas1"));
+  Step();
+  EXPECT_EQ(Count("Level"), 0);
+}
+
 TEST_F(LevelMapTest, ASelectionThatNamesNoCharacterStillPlacesOne) {
   struct Case {
     int playLevel, check;

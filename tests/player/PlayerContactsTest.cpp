@@ -18,6 +18,9 @@ class PlayerContacts : public PlayerFixture {
  protected:
   // Every component the contacts talk to, as the play scene has them.
   void PlayScene() {
+    // A returning player: the level map's first run (which stores the level
+    // in play as 0) is over.
+    if (!store().HasKey("ValueMaxLevel")) store().SetInt("ValueMaxLevel", 1);
     GameObject& gm = world.CreateObject("GameManager");
     game = &gm.AddComponent<GameManager>();
     game->text = {Ref<Text>(&world.CreateObject("MaxLevelText", &gm.transform()).AddComponent<Text>())};
@@ -269,13 +272,13 @@ TEST_F(PlayerContacts, TheLevelUpMarkerEndsACameraTurn) {
 
 struct ResultCase {
   const char* label;
-  int level;                 // one-based number of the level finished
-  const char* priorAll;      // "ItemsLevel" + N before; nullptr: absent
-  int priorCount;            // "ItemsCountLevel" + N before; -1: absent
-  int items, eaten;          // diamonds in the level, collected in the run
-  const char* all;           // after
-  int count;                 // after
-  int totalGrowth;           // of "DiamondTotal"
+  int level;             // one-based number of the level finished
+  const char* priorAll;  // "ItemsLevel" + N before; nullptr: absent
+  int priorCount;        // "ItemsCountLevel" + N before; -1: absent
+  int items, eaten;      // diamonds in the level, collected in the run
+  const char* all;       // after
+  int count;             // after
+  int totalGrowth;       // of "DiamondTotal"
 };
 
 void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.label; }
@@ -341,7 +344,7 @@ TEST_F(PlayerContacts, TheFinishHandsTheCharacterToTheSlideAndTheCameraToTheEnd)
   GameObject& finish = LevelMarker("Level3", "VeDich", "Untagged");
   Touch(pc, finish);
   EXPECT_EQ(ui->levelText->text, "4/250");  // the stored index 2, plus 2
-  EXPECT_TRUE(colours->GiamToc);             // theme 7
+  EXPECT_TRUE(colours->GiamToc);            // theme 7
   EXPECT_FALSE(colours->mauTimSpeed || colours->SnailColor);
   EXPECT_TRUE(rotation->isZoomOut);
   EXPECT_FALSE(rotation->isZoomin || rotation->rayShoot || rotation->rayShootNguoc);
@@ -395,7 +398,8 @@ TEST_F(PlayerContacts, AFinishBeyondTheLevelListHidesNoBadge) {
     PlayScene();
     PlayerController& pc = Runner(0);
     Touch(pc, LevelMarker("Level1", "VeDich", "Untagged"));
-    for (const ObjectRef& button : map->Level) EXPECT_TRUE(button->transform().Find("Avata")->gameObject().activeSelf());
+    for (const ObjectRef& button : map->Level)
+      EXPECT_TRUE(button->transform().Find("Avata")->gameObject().activeSelf());
     EXPECT_EQ(store().GetInt("ValuePlayLevel"), 1);  // the finish went on
   }
 }
@@ -454,8 +458,8 @@ struct GateCase {
 };
 
 TEST_F(PlayerContacts, ColourGatesChangeModeAndThemeLaterOrTheSnailsWayAtOnce) {
-  const std::vector<GateCase> cases = {{"Green", 3, 0, 3},  {"Orange", 2, 1, 2}, {"Pink", 1, 7, 1},
-                                       {"Violet", 1, 4, 1}, {"BlueBlur", 2, 5, 1}, {"CamSam", 1, 2, 1},
+  const std::vector<GateCase> cases = {{"Green", 3, 0, 3},   {"Orange", 2, 1, 2},   {"Pink", 1, 7, 1},
+                                       {"Violet", 1, 4, 1},  {"BlueBlur", 2, 5, 1}, {"CamSam", 1, 2, 1},
                                        {"PinkBlur", 1, 3, 2}};
   for (const GateCase& c : cases) {
     for (bool checkColor : {true, false}) {
@@ -472,8 +476,10 @@ TEST_F(PlayerContacts, ColourGatesChangeModeAndThemeLaterOrTheSnailsWayAtOnce) {
         EXPECT_EQ(Theme(), -1);
         Step();
         EXPECT_EQ(rotation->state, c.delayedState);
-        if (c.delayedTheme == 7) EXPECT_TRUE(colours->GiamToc);  // theme 7 keeps the colours
-        else EXPECT_EQ(Theme(), c.delayedTheme);
+        if (c.delayedTheme == 7)
+          EXPECT_TRUE(colours->GiamToc);  // theme 7 keeps the colours
+        else
+          EXPECT_EQ(Theme(), c.delayedTheme);
       } else {
         EXPECT_EQ(rotation->state, c.immediateState);
         EXPECT_EQ(Theme(), 8);
@@ -488,14 +494,13 @@ TEST_F(PlayerContacts, TheBlueGateOnlyRecoloursTheFirstThreeLevels) {
   struct Case {
     int playLevel;
     bool checkColor;
-    int state;      // a frame after the delayed change
+    int state;  // a frame after the delayed change
     float speed;
     int theme;
   };
   const std::vector<Case> cases = {
-      {0, true, 9, 3.3f, 6}, {1, true, 9, 3.3f, 6}, {2, true, 9, 3.3f, 6},
-      {0, false, 9, 3.3f, 6}, {2, false, 9, 3.3f, 6},
-      {3, true, 2, 3.3f, 6},  {3, false, 2, 2.6f, 8},
+      {0, true, 9, 3.3f, 6},  {1, true, 9, 3.3f, 6}, {2, true, 9, 3.3f, 6},  {0, false, 9, 3.3f, 6},
+      {2, false, 9, 3.3f, 6}, {3, true, 2, 3.3f, 6}, {3, false, 2, 2.6f, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.playLevel) + (c.checkColor ? " delayed" : " at once"));
