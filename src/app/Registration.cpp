@@ -2,12 +2,14 @@
 
 #include "camera/ChangeColorCamera.h"
 #include "camera/FollowCamera.h"
+#include "camera/FullScreen.h"
 #include "camera/RotationCamera.h"
 #include "characters/CharacterManager.h"
 #include "engine/EngineRegistration.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "flow/LevelStarter.h"
+#include "flow/MenuControls.h"
+#include "flow/MenuScripts.h"
 #include "flow/UIManager.h"
 #include "level/LevelInfo.h"
 #include "level/LevelLoader.h"
@@ -18,6 +20,9 @@
 #include "player/ScoreManager.h"
 #include "player/SoundDialogBox.h"
 #include "player/SoundManager.h"
+#include "services/Demo.h"
+#include "services/FacebookManager.h"
+#include "shop/ScrollSnapRect.h"
 
 namespace tp {
 
@@ -31,7 +36,8 @@ void RegisterGameComponents() {
   RegisterComponent<GameManager>();
   RegisterComponent<UIManager>();
   RegisterComponent<LevelManager>();
-  RegisterComponent<LevelStarter>();
+  RegisterComponent<MenuScripts>();
+  RegisterComponent<MenuControls>();
   // The running character, its track, score and sound.
   RegisterComponent<PlayerController>();
   RegisterComponent<SoundManager>();
@@ -42,10 +48,16 @@ void RegisterGameComponents() {
   RegisterComponent<FollowCamera>();
   RegisterComponent<RotationCamera>();
   RegisterComponent<ChangeColorCamera>();
+  RegisterComponent<FullScreen>();
   // Characters.
   RegisterComponent<CharacterManager>();
   RegisterComponent<Character>();
   RegisterComponent<CharacterSnail>();
+  // Shop and menu widgets.
+  RegisterComponent<ScrollSnapRect>();
+  // Online services.
+  RegisterComponent<Demo>();
+  RegisterComponent<FacebookManager>();
 }
 
 void RegisterAllComponents() {

@@ -72,7 +72,9 @@ long long RealtimeNanoseconds() {
 }  // namespace
 
 DesktopApp::DesktopApp(const DesktopOptions& options)
-    : options_(options), clock_(options.frames >= 0 ? FrameClock::kNominalFrameSeconds : 0) {}
+    : options_(options),
+      clock_(options.frames >= 0 ? FrameClock::kNominalFrameSeconds : 0),
+      hold_(options.frames >= 0) {}
 
 std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std::string& error) {
   // Without a display variable SDL may still find a console video device and
@@ -223,7 +225,11 @@ bool DesktopApp::PollEvents() {
     if (event.type == SDL_QUIT) {
       quit = true;
     } else if (event.type == SDL_WINDOWEVENT) {
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mapper_.ForgetPress();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        mapper_.ForgetPress();
+        hold_.FocusLost();
+      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hold_.FocusGained();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
     } else if (std::optional<RawInput> raw = InputMapper::FromSdl(event, scale, outputSize)) {
       mapper_.Map(*raw, box_, actions_);
@@ -269,19 +275,19 @@ int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
   int status = 0;
   int frames = 0;
   bool quit = false, paused = false;
-  while (!quit && !stopRequested && (!scripted || frames < options_.frames)) {
+  while (!quit && !stopRequested && !world.quitRequested() && (!scripted || frames < options_.frames)) {
     const double frameStart = NowSeconds();
     UpdateLetterbox();
     quit = PollEvents();
     if (quit) break;
 
-    // A minimised or hidden window holds the game (and its sound); a scripted
-    // run keeps going so that it ends.
-    if (!scripted && WindowHidden()) {
+    // A minimised or hidden window, or one that lost the focus, holds the
+    // game (and its sound), as a phone holds an app in the background.
+    if (hold_.Holds(WindowHidden())) {
       if (!paused) {
         paused = true;
         AudioBackend::Current().SetPaused(true);
-        Log().debug("the window is minimised or hidden: the game holds");
+        Log().debug("the window is minimised, hidden or lost the focus: the game holds");
       }
       actions_.clear();  // nothing pressed while away reaches the game
       SDL_WaitEventTimeout(nullptr, 100);
@@ -319,6 +325,7 @@ int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
     if (!scripted) PaceFrame(frameStart);
   }
   world.SetRenderCallback(nullptr);
+  if (world.quitRequested()) Log().debug("the game asked to quit after {} frames", frames);
   if (scripted) {
     if (frames < options_.frames && !options_.screenshot.empty()) {
       std::cerr << "tumblepaw: the run ended after " << frames << " of " << options_.frames

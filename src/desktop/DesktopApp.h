@@ -30,6 +30,24 @@ namespace tp::desktop {
 
 class SceneRenderer;
 
+// Whether the window loop holds the game: no world steps, sound paused, input
+// dropped. A minimised or hidden window holds it, and so does a window from
+// the moment it loses the focus to the moment it gets it back. A window that
+// was never given the focus (no window manager, as under Xvfb) does not hold:
+// only a loss that was reported counts. Runs with a frame count never hold,
+// so that they end.
+class WindowHold {
+ public:
+  explicit WindowHold(bool fixedFrameCount = false) : fixedFrameCount_(fixedFrameCount) {}
+  void FocusLost() { focusLost_ = true; }
+  void FocusGained() { focusLost_ = false; }
+  bool Holds(bool minimisedOrHidden) const { return !fixedFrameCount_ && (minimisedOrHidden || focusLost_); }
+
+ private:
+  bool fixedFrameCount_;
+  bool focusLost_ = false;
+};
+
 struct DesktopOptions {
   // Window size in window units (9:16 is the game's shape; any size is
   // letterboxed). Also the size full screen returns to.
@@ -58,9 +76,12 @@ class DesktopApp {
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
-  // Plays `world` until the window is closed, `stopRequested` is set, or the
-  // frame count of the options is reached. Returns the exit status: 0, or 1
-  // when the screenshot could not be written (the reason is on stderr).
+  // Plays `world` until the window is closed, `stopRequested` is set, the
+  // frame count of the options is reached, or the game asks to quit
+  // (Application::Quit: the frame that asked is finished and shown first).
+  // Returns the exit status: 0, or 1 when the screenshot could not be
+  // written, or was asked for and the run ended before its frame (the
+  // reason is on stderr). While WindowHold holds, no frame is stepped.
   int Run(World& world, const std::atomic<bool>& stopRequested);
 
   // ---- frames stepped by someone else (a scenario script) ----------------
@@ -97,7 +118,8 @@ class DesktopApp {
   // Reads the output size and updates the game area and Screen when it changed.
   void UpdateLetterbox();
   // Reads the pending window events: input becomes actions_, F11 switches
-  // full screen. Returns true when the window was asked to close.
+  // full screen, focus changes go to hold_. Returns true when the window was
+  // asked to close.
   bool PollEvents();
   void Draw(World& world);
   void ToggleFullscreen();
@@ -117,6 +139,7 @@ class DesktopApp {
   InputMapper mapper_;
   std::vector<InputAction> actions_;
   FrameClock clock_;
+  WindowHold hold_;
   double scriptedFrameStart_ = 0;
 };
 
