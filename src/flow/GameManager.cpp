@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "core/ActiveIfSet.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
 #include "flow/UIManager.h"
@@ -14,10 +15,6 @@ namespace tp {
 namespace {
 constexpr const char* kBackKey = "Escape";
 constexpr const char* kMenuScene = "Menu";
-
-void SetActiveIfSet(const ObjectRef& object, bool active) {
-  if (GameObject* o = object.get()) o->SetActive(active);
-}
 }  // namespace
 
 void GameManager::Awake() {

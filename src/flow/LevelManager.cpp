@@ -2,6 +2,7 @@
 
 #include "camera/ChangeColorCamera.h"
 #include "camera/RotationCamera.h"
+#include "core/ActiveIfSet.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
@@ -25,10 +26,6 @@ constexpr const char* kLockCover = "KeyLevel";
 constexpr const char* kAvatar = "Avata";
 constexpr const char* kButtonFace = "ButtonLevel";
 constexpr const char* kKeyBadge = "Key";
-
-void SetActiveIfSet(const ObjectRef& object, bool active) {
-  if (GameObject* o = object.get()) o->SetActive(active);
-}
 
 GameObject* ChildNamed(GameObject* parent, std::string_view name) {
   if (!parent) return nullptr;

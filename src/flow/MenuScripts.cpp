@@ -3,6 +3,7 @@
 #include <string>
 
 #include "characters/CharacterManager.h"
+#include "core/ActiveIfSet.h"
 #include "core/StoreKeys.h"
 #include "platform/SettingsStore.h"
 #include "services/Demo.h"
@@ -10,10 +11,6 @@
 namespace tp {
 
 namespace {
-
-void SetActiveIfSet(const ObjectRef& object, bool active) {
-  if (GameObject* o = object.get()) o->SetActive(active);
-}
 
 // Shown only when the ad component has one loaded; a scene without it has none.
 void ShowInterstitial() {

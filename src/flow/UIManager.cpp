@@ -4,6 +4,7 @@
 #include "camera/FollowCamera.h"
 #include "camera/RotationCamera.h"
 #include "characters/CharacterManager.h"
+#include "core/ActiveIfSet.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
@@ -26,10 +27,6 @@ constexpr float kCameraDistance = 10.0f;
 // The character stands this far below the level-up marker's centre.
 constexpr float kBelowMarker = 0.5f;
 constexpr float kSoundVolume = 0.8f;
-
-void SetActiveIfSet(const ObjectRef& object, bool active) {
-  if (GameObject* o = object.get()) o->SetActive(active);
-}
 
 void SetInteractable(const Ref<Button>& button, bool interactable) {
   if (Button* b = button.get()) b->interactable = interactable;
