@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cold start to the first presented frame, and peak memory, of the game
 # against a bare SDL2 program that opens a window and presents one frame.
+# The game starts as a player's launch does: the play scene, opening on the
+# level map with all its level buttons, on a fresh store.
 # Both say on the wall clock when their first frame was presented; start-up is
 # that moment less the moment this script launched them. The whole run, exit
 # included, is shown too. Both run alternately in the same X server, so the
@@ -25,7 +27,7 @@ measure() {  # prints "first_present_seconds whole_run_seconds peak_kib"
 
 game_first=() bare_first=() game_times=() bare_times=() game_mem=() bare_mem=()
 for _ in $(seq "$runs"); do
-  read -r f t m < <(measure "$game" --frames 1 --scene Showcase --data-dir "$data/store" --log-level debug)
+  read -r f t m < <(measure "$game" --frames 1 --data-dir "$data/store" --log-level debug)
   game_first+=("$f") game_times+=("$t") game_mem+=("$m")
   read -r f t m < <(measure "$bare")
   bare_first+=("$f") bare_times+=("$t") bare_mem+=("$m")
