@@ -134,6 +134,12 @@ std::vector<SDL_Vertex> BareQuads(World& world, SceneRenderer& scene, const Atla
       continue;
     }
     if (!clips.empty() && (clips.back().w < 0.5f || clips.back().h < 0.5f)) continue;  // Render skips these too
+    // So are rectangles wholly outside the window or their scroll view's clip,
+    // judged against the clip in whole pixels as Render sets it.
+    const SDL_FRect& c = clips.empty() ? SDL_FRect{0, 0, float(kWidth), float(kHeight)} : clips.back();
+    const SDL_Rect area{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(c.y)),
+                        static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+    if (UiRenderer::OutOfView(r, area)) continue;
     if (d.kind == UiDraw::Kind::Text) {
       // The label Render drew, looked up by the same key (a different key would render it again).
       const int anchor = static_cast<int>(d.text->alignment);

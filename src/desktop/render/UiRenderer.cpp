@@ -97,6 +97,11 @@ int UiRenderer::PixelSize(const Text& text, float pixelScale, float viewportScal
   return std::clamp(static_cast<int>(std::lround(size)), 1, TextCache::kMaxPixelSize);
 }
 
+bool UiRenderer::OutOfView(const SDL_FRect& rect, const SDL_Rect& area) {
+  return rect.x + rect.w < static_cast<float>(area.x) || rect.x > static_cast<float>(area.x + area.w) ||
+         rect.y + rect.h < static_cast<float>(area.y) || rect.y > static_cast<float>(area.y + area.h);
+}
+
 void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
   out.clear();
   std::vector<RootCanvas> canvases;
@@ -128,12 +133,12 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer
     batch.Flush();
     SDL_RenderSetClipRect(renderer, clips_.empty() ? nullptr : &clips_.back());
   };
+  const SDL_Rect full{0, 0, viewport.width, viewport.height};
   clips_.clear();
   for (const UiDraw& d : draws_) {
     const SDL_FRect r = toPixels(d.rect);
     switch (d.kind) {
       case UiDraw::Kind::BeginClip: {
-        const SDL_Rect full{0, 0, viewport.width, viewport.height};
         const SDL_Rect own{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                            static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
         clips_.push_back(Intersect(clips_.empty() ? full : clips_.back(), own));
@@ -149,6 +154,9 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer
     }
     // Inside a clip of no area nothing shows (SDL would take an empty clip as none).
     if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) continue;
+    // Before the atlas and the label cache: a sprite rasterised or a label
+    // rendered for what cannot show would be wasted, and so would its draw.
+    if (OutOfView(r, clips_.empty() ? full : clips_.back())) continue;
     if (d.kind == UiDraw::Kind::Image) {
       const AtlasSprite* sprite = &atlas.Solid();
       if (d.image->sprite) {

@@ -9,6 +9,11 @@
 // plain rectangle without one, stretched over the object's rectangle and
 // tinted by its colour, and by its Button's state when it has one), then its
 // enabled Text. A ScrollRect clips everything below it to its rectangle.
+// An image or label whose rectangle lies wholly outside the game area or its
+// scroll view's clip is skipped before its sprite or label is looked up: the
+// pages of a paging scroll view beside the one in view cost nothing. A label
+// is judged by its rectangle, as a scroll view's mask judges it, so text
+// overflowing a rectangle out of view does not show either.
 #pragma once
 
 #include <SDL.h>
@@ -58,6 +63,10 @@ class UiRenderer {
 
   // The font size in pixels and the wrap width a label is rendered with.
   static int PixelSize(const Text& text, float pixelScale, float viewportScale);
+
+  // Whether `rect` (viewport pixels, top-left origin) lies wholly outside
+  // `area`, so that Draw skips what it holds; touching an edge is not outside.
+  static bool OutOfView(const SDL_FRect& rect, const SDL_Rect& area);
 
  private:
   std::vector<UiDraw> draws_;
