@@ -23,9 +23,7 @@ nlohmann::json Tile(int i) {
   nlohmann::json comps = nlohmann::json::array();
   if (TypeRegistry::Get().Find("BoxCollider2D")) comps.push_back({{"type", "BoxCollider2D"}, {"isTrigger", true}});
   if (TypeRegistry::Get().Find("SpriteRenderer")) comps.push_back({{"type", "SpriteRenderer"}, {"sprite", "tile"}});
-  return {{"name", i % 10 == 0 ? "Diamond" : "Tile"},
-          {"position", {float(i % 3), float(i)}},
-          {"components", comps}};
+  return {{"name", i % 10 == 0 ? "Diamond" : "Tile"}, {"position", {float(i % 3), float(i)}}, {"components", comps}};
 }
 
 std::filesystem::path WriteFixture() {
@@ -35,8 +33,7 @@ std::filesystem::path WriteFixture() {
   std::filesystem::create_directories(root / "Resources/Levels/Level1");
   nlohmann::json children = nlohmann::json::array();
   for (int i = 1; i < kObjects; ++i) children.push_back(Tile(i));
-  nlohmann::json tmpl = {{"version", 1},
-                         {"object", {{"name", "Level1"}, {"tag", "Level"}, {"children", children}}}};
+  nlohmann::json tmpl = {{"version", 1}, {"object", {{"name", "Level1"}, {"tag", "Level"}, {"children", children}}}};
   std::ofstream(root / "Resources/Prefabs/Level1.json") << tmpl.dump();
   std::ofstream(root / "Resources/Levels/Level1/Level1.json")
       << R"({"Name":"bench","ObjectsToSpawn":[{"PrefabType":"Level1","PosX":0,"PosY":0,"PosZ":0}]})";

@@ -56,6 +56,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
 #include "core/StoreKeys.h"
@@ -82,6 +83,8 @@ namespace {
 
 using namespace tp;
 using namespace tp::desktop;
+using tp::bench::AddQuad;
+using tp::bench::Corners;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 720, kHeight = 1280;
@@ -109,56 +112,11 @@ constexpr float kDragStepPixels = 6;
 constexpr float kDragSwingPixels = 120;
 constexpr int kDragWarmUpFrames = 5;  // the labels of a freshly loaded map are rendered in these
 
-bool HasDisplayVariable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-}
-
-// "opengl (llvmpipe (LLVM 15.0.6, 256 bits))": what the numbers were measured on.
-std::string Describe(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return "unknown renderer";
-  std::string text = info.name ? info.name : "unknown";
-  using GetString = const unsigned char* (*)(unsigned int);
-  constexpr unsigned int kGlRenderer = 0x1F01;
-  if (text.rfind("opengl", 0) == 0)
-    if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-      if (const unsigned char* gl = getString(kGlRenderer))
-        text += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
-  return text;
-}
-
 // The window with its renderer; the scenes and their renderers belong to each benchmark.
 struct Window {
   Window() {
-    if (!HasDisplayVariable()) {
-      error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set): run under xvfb-run";
-      return;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("no display: ") + SDL_GetError();
-      return;
-    }
-    // With DISPLAY naming no server, SDL falls back to drawing offscreen:
-    // that would time EGL without X, not the game's window.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
-      error = "no display: SDL found none and fell back to its " + driver + " driver; run under xvfb-run";
-      return;
-    }
-    window = SDL_CreateWindow("tp_bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
-    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    int w = 0, h = 0;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (!renderer || w != kWidth || h != kHeight) {
-      error = renderer ? "the window's output is " + std::to_string(w) + "x" + std::to_string(h) + ", not 720x1280"
-                       : std::string("cannot open a window with a renderer: ") + SDL_GetError();
-      return;
-    }
-    description = driver + ", " + Describe(renderer);
+    error = tp::bench::OpenBenchWindow(kWidth, kHeight, window, renderer, description);
+    if (!error.empty()) return;
   }
   ~Window() {
     // The other window benchmarks end SDL with SDL_Quit at exit, which takes
@@ -292,15 +250,6 @@ UiCount CountUi(World& world) {
     for (int i = 0; i < o->transform().childCount(); ++i) todo.push_back(&o->transform().GetChild(i).gameObject());
   }
   return count;
-}
-
-void AddQuad(std::vector<SDL_Vertex>& out, const QuadCorners& corners, const AtlasSprite& look) {
-  const QuadCorners uvs = QuadBatch::CornerUvs(look.u0, look.v0, look.u1, look.v1, false, false);
-  for (size_t i = 0; i < 4; ++i) out.push_back({corners[i], {255, 255, 255, 255}, uvs[i]});
-}
-
-QuadCorners Corners(const SDL_FRect& r) {
-  return {{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}};
 }
 
 SDL_Rect Cut(const SDL_Rect& a, const SDL_Rect& b) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
