@@ -15,6 +15,7 @@
 #include "level/LevelLoader.h"
 #include "player/Character.h"
 #include "player/CharacterSnail.h"
+#include "player/DestroyFlag.h"
 #include "player/LevelString.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
@@ -23,6 +24,7 @@
 #include "services/Demo.h"
 #include "services/FacebookManager.h"
 #include "shop/ScrollSnapRect.h"
+#include "shop/Shop.h"
 
 namespace tp {
 
@@ -44,6 +46,7 @@ void RegisterGameComponents() {
   RegisterComponent<SoundDialogBox>();
   RegisterComponent<ScoreManager>();
   RegisterComponent<LevelString>();
+  RegisterComponent<DestroyFlag>();
   // Cameras.
   RegisterComponent<FollowCamera>();
   RegisterComponent<RotationCamera>();
@@ -55,6 +58,7 @@ void RegisterGameComponents() {
   RegisterComponent<CharacterSnail>();
   // Shop and menu widgets.
   RegisterComponent<ScrollSnapRect>();
+  RegisterComponent<Shop>();
   // Online services.
   RegisterComponent<Demo>();
   RegisterComponent<FacebookManager>();

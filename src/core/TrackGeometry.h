@@ -33,6 +33,18 @@
 // after a jump tile is cleared from any tap on the jump tile, and the path
 // needs kStraightAfterGap straight cells after the gap before its next turn,
 // jump or gate.
+//
+// Unlocking. The character leaving an unlock zone is swapped for the new
+// character, placed where the old one was; the new one counts the level's
+// diamonds only if it is placed inside the level-up marker's trigger, whose
+// enter it then gets. So the zone stands on the level-up cell and spans
+// kUnlockZoneLow to kUnlockZoneHigh from the marker's centre along the running
+// way (up): above a character placed at the level start (kStartBelowMarker
+// below the centre), which runs into it well after the marker's handling has
+// raised the stored highest level the swap compares with, and low enough that
+// the character leaving it (its lower edge at kUnlockZoneHigh then) is deep
+// inside the marker's box, with kUnlockSwapRoom for the run before the new
+// character's first contact check.
 #pragma once
 
 namespace tp::track {
@@ -56,6 +68,11 @@ inline constexpr float kFlightMinDistance = 2.4f; // slowest speed over fastest 
 inline constexpr float kFlightMaxDistance = 4.0f;
 inline constexpr int kStraightAfterGap = 4;       // cells after a gap cell before the next turn, jump or gate
 inline constexpr int kStraightBeforeArrow = 2;    // cells between two arrows (a tap window each)
+
+inline constexpr float kStartBelowMarker = 0.5f * kTileSize;  // the character at a level start
+inline constexpr float kUnlockZoneLow = -0.3f;
+inline constexpr float kUnlockZoneHigh = 0.0f;
+inline constexpr float kUnlockSwapRoom = 0.25f;  // two fixed steps (0.02 s) at 6 a second, above any gate's speed
 
 inline constexpr float kRunSpeed = 2.9f;          // PlayerController::SpeedUp at start
 

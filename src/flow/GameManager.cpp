@@ -1,5 +1,8 @@
 #include "flow/GameManager.h"
 
+#include <algorithm>
+
+#include "characters/CharacterManager.h"
 #include "core/ActiveIfSet.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
@@ -26,13 +29,17 @@ void GameManager::Awake() {
 void GameManager::Update() {
   // Every check runs in every step: a back key and a death in the same frame
   // still get the death marker before the scene changes at the end of the frame.
-  if (Input::GetKeyDown(kBackKey)) SceneManager::LoadScene(kMenuScene);
+  // A back key that closes the erase confirmation stays in this scene.
+  const CharacterManager* roster = CharacterManager::_instance.get();
+  if (Input::GetKeyDown(kBackKey) && !(roster && roster->BackKeyTaken())) SceneManager::LoadScene(kMenuScene);
   if (isDead) {
     InstanceXDead();
     isDead = false;
   }
   if (isInstance) {
-    PlayerPrefs::SetInt(key::kValuePlayLevel, PlayerPrefs::GetInt(key::kValuePlayLevel) - 1);
+    // The snail's finish of the first level would step the index below the
+    // first level, and no character would be placed for it.
+    PlayerPrefs::SetInt(key::kValuePlayLevel, std::max(0, PlayerPrefs::GetInt(key::kValuePlayLevel) - 1));
     if (UIManager* ui = UIManager::_instance.get()) ui->RandomOrNoRandom();
     isInstance = false;
   }

@@ -16,12 +16,18 @@
 #include "player/ScoreManager.h"
 #include "player/SoundManager.h"
 #include "services/Demo.h"
+#include "shop/ScrollSnapRect.h"
+#include "shop/Shop.h"
 
 namespace tp {
 
 namespace {
 
 constexpr const char* kCharacterZero = "Prefabs/Character/0";
+constexpr const char* kSnailTemplate = "Prefabs/Character/OcSen";
+constexpr int kSnailTheme = 8;
+// The Map button: the one way out that stays over the snail offer.
+constexpr size_t kMapButton = 7;
 // The camera sits this far towards the viewer from the character.
 constexpr float kCameraDistance = 10.0f;
 // The character stands this far below the level-up marker's centre.
@@ -286,6 +292,107 @@ Routine UIManager::IsSpawn() {
 Routine UIManager::SetActiveGameOver(float time) {
   co_await WaitSeconds{time};
   SetActiveIfSet(GameOverShownPanel, false);
+}
+
+// ---- death-place flag and snail -----------------------------------------------
+
+void UIManager::InstanceFlag() {
+  const int32_t old = CountFlag;
+  CountFlag = old + 1;
+  if (old == 0 && isInstancePosFlag) {
+    PlayerPrefs::SetPosition(key::kPosFlag, posSaveDiamond);
+    Instantiate(FlagDead, PlayerPrefs::GetPosition(key::kPosFlag), Quaternion::identity());
+  } else if (CountFlag >= 2) {
+    isInstancePosFlag = false;
+  }
+}
+
+void UIManager::GetSnail() {
+  const int32_t owned = PlayerPrefs::GetInt(key::kSnail);
+  if (owned >= 1) {
+    InstanceFlag();
+    RotationCamera* rotation = RotationCamera::_instance.get();
+    Animator* cameraAnimator = rotation ? rotation->_animCam.get() : nullptr;
+    if (cameraAnimator) {
+      cameraAnimator->SetBool("Left", false);
+      cameraAnimator->SetBool("Right", false);
+      cameraAnimator->Play("Idle");
+    }
+    if (ScrollSnapRect* scroller = ScrollSnapRect::_instance.get()) scroller->CheckScroll = false;
+    if (Shop* shop = Shop::_instance.get()) {
+      shop->snailValue -= 1;
+      PlayerPrefs::SetInt(key::kSnail, shop->snailValue);
+      if (Text* label = shop->snailText.get()) label->text = std::to_string(PlayerPrefs::GetInt(key::kSnail));
+      shop->UpdateVideoPorn();
+    } else {
+      // Without the shop's working copy the snail is still paid for.
+      PlayerPrefs::SetInt(key::kSnail, owned - 1);
+    }
+    if (GameManager* game = GameManager::_instance.get()) {
+      game->DesTroyer = true;
+      game->DestroyerLevel();
+      game->LoadLevelAgain(true);
+    }
+    ChangeColorCamera* colors = ChangeColorCamera::_instance.get();
+    if (colors) colors->SwitchColor(kSnailTheme);
+    Checked = false;
+    if (CharacterManager* roster = CharacterManager::_instance.get()) roster->CheckRandom = false;
+    InStanceSnail(pos);
+    SetActiveIfSet(zoomMap, true);
+    SetInteractable(ZoomBT, false);
+    SetInteractable(resetBt, false);
+    if (FollowCamera* follow = FollowCamera::_instance.get()) follow->isDead = true;
+    if (rotation) {
+      rotation->rayShoot = false;
+      rotation->rayShootNguoc = false;
+      rotation->isZoomin = false;
+      rotation->isZoomOut = false;
+    }
+    if (cameraAnimator) cameraAnimator->Play("Idle");
+    if (colors) {
+      colors->transition = false;
+      colors->zoomIn = true;
+    }
+    if (Animator* panel = _animGameOver.get()) panel->SetTrigger("GameOver");
+    StartCoroutine(SetActiveGameOver(timerDeactiveGameOver));
+    if (colors) {
+      colors->isZoomIn = false;
+      colors->isZoomOut = false;
+    }
+  } else if (owned == 0) {
+    SetStateActive(0, false);
+    SetStateActive(1, true);
+    SetStateActive(2, false);
+    if (Text* caption = GameOverText.get()) caption->SetEnabled(false);
+    SetActiveIfSet(ScoreIMAGE, true);
+    SetActiveIfSet(zoomMap, false);
+    if (Animator* panel = _animGameOver.get()) panel->SetBool("Snail", true);
+    SetButtonsActive(false);
+    if (kMapButton < buttonArray.size()) SetActiveIfSet(buttonArray[kMapButton], true);
+  }
+}
+
+void UIManager::InStanceSnail(Vector3 col) {
+  Checked = false;
+  CheckRandomSpawn = false;
+  playerSpawnSnail = TemplateRef{kSnailTemplate};
+  Instantiate(playerSpawnSnail, col, Quaternion::identity());
+}
+
+void UIManager::BackToGameOverFromSnail() {
+  if (Shop* shop = Shop::_instance.get()) shop->UpdateVideoPorn();
+  SetActiveIfSet(ScoreIMAGE, true);
+  if (Text* caption = GameOverText.get()) caption->SetEnabled(true);
+  if (Animator* panel = _animGameOver.get()) panel->SetBool("Snail", false);
+  StartCoroutine(DeactiveSnail());
+  SetActiveIfSet(zoomMap, true);
+  SetInteractable(ZoomBT, true);
+  SetButtonsActive(true);
+}
+
+Routine UIManager::DeactiveSnail() {
+  co_await NextFrame{};
+  SetStateActive(1, true);
 }
 
 // ---- character choice ---------------------------------------------------------

@@ -106,12 +106,23 @@ class UIManager : public SoundBase {
   // Hides the panel `time` seconds later.
   Routine SetActiveGameOver(float time);
 
-  // The death-place flag and the snail are not in the game yet; each of
-  // these says so once.
-  void InstanceFlag() { notBuilt_.Say("UIManager.InstanceFlag"); }
-  void GetSnail() { notBuilt_.Say("UIManager.GetSnail"); }
-  void InStanceSnail(Vector3 /*col*/) { notBuilt_.Say("UIManager.InStanceSnail"); }
-  void BackToGameOverFromSnail() { notBuilt_.Say("UIManager.BackToGameOverFromSnail"); }
+  // After a death, at a restart or a snail's use: places the death-place
+  // flag at posSaveDiamond (and stores it as "PosFlag") when none was placed
+  // since the last one was collected and a death armed it; every further
+  // call only counts CountFlag up and, from the second on, disarms.
+  void InstanceFlag();
+  // The snail button: with a snail owned, spends one, rebuilds the level,
+  // sends the snail from the level start and closes the panel; with none,
+  // opens the snail offer (only the Map button stays). A negative stored
+  // count does nothing.
+  void GetSnail();
+  // Places the snail character at `col` (world units).
+  void InStanceSnail(Vector3 col);
+  // The snail offer's back button: the panel's buttons and caption return.
+  void BackToGameOverFromSnail();
+  // One frame later, shows the snail offer's state again (the panel's
+  // animation keeps it shrunk away outside the offer).
+  Routine DeactiveSnail();
 
   // The level-up marker of the level being started.
   ObjectRef levelTransform() const { return levelTransform_; }

@@ -22,12 +22,16 @@ class Demo : public Component {
   void hideBanner() { notBuilt_.Say("Demo.hideBanner"); }
   // Shows the interstitial when one is loaded; never requests one.
   void showIntertitial() { notBuilt_.Say("Demo.showIntertitial"); }
+  // The watch-video control: checks the network, then shows the rewarded
+  // video or says why it cannot.
+  void InternetStatus() { notBuilt_.Say("Demo.InternetStatus"); }
 
   static void Reflect(TypeBuilder<Demo>& t) {
     t.Instance(&_instance);
     t.Method("showBanner", &Demo::showBanner);
     t.Method("hideBanner", &Demo::hideBanner);
     t.Method("showIntertitial", &Demo::showIntertitial);
+    t.Method("InternetStatus", &Demo::InternetStatus);
   }
 
  private:

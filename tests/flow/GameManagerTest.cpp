@@ -117,8 +117,11 @@ TEST_P(GameManagerDeathAndRespawn, PlacesTheMarkerAndStepsTheLevelInPlayBackInOn
   EXPECT_EQ(PlayerPrefs::GetInt("ValuePlayLevel"), GetParam().playLevelAfter);
 }
 
-// From the first level the count goes below zero, as the game does.
-INSTANTIATE_TEST_SUITE_P(Levels, GameManagerDeathAndRespawn, ::testing::Values(RespawnCase{5, 4}, RespawnCase{0, -1}));
+// From the first level (or a bad stored index) the count stops at the first
+// level, so a character is placed for it.
+INSTANTIATE_TEST_SUITE_P(Levels, GameManagerDeathAndRespawn,
+                         ::testing::Values(RespawnCase{5, 4}, RespawnCase{1, 0}, RespawnCase{0, 0},
+                                           RespawnCase{-3, 0}));
 
 TEST_F(GameManagerTest, DestroyRequestWaitsUntilThereAreLevelObjects) {
   GameManager& gm = PlayScene();

@@ -74,6 +74,8 @@ TEST_F(MenuScriptsTest, StartLabelsThePlayButtonHidesMainAndOptionsAndLetsTheRos
   store.SetInt("ValueMaxLevel", 9);
   Load("MenuPanels");
   CharacterManager& roster = world.CreateObject("CharacterManager").AddComponent<CharacterManager>();
+  // Held still, so that its own step does not take the request before we look.
+  roster.SetEnabled(false);
   ASSERT_FALSE(roster.unlock);
   Step();
   EXPECT_EQ(world.Find("Menus/MenuLevel/LevelPanel/Label")->GetComponent<Text>()->text, "Play level: 9");

@@ -395,10 +395,10 @@ TEST_F(Characters, AtTheFinishTheSnailHandsBackToTheChosenCharacterAndGoes) {
     int check;  // characters selected
     bool checked, checkRandom;
   };
-  const std::vector<Case> cases = {{0, false, false}, {1, true, false}, {2, false, true}, {7, false, true}};
+  // With nothing selected the roster's start selects character 0 ("Check" 1).
+  const std::vector<Case> cases = {{0, true, false}, {1, true, false}, {2, false, true}, {7, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("Check " + std::to_string(c.check));
-    test::LogCapture log;  // placing the chosen character is not built yet and says so
     world.Clear();
     store().DeleteAll();
     store().SetInt("Check", c.check);

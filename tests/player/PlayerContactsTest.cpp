@@ -241,6 +241,9 @@ TEST_F(PlayerContacts, TheLevelUpMarkerRaisesAndSavesTheHighestLevel) {
     saved.Save();
     saved.saves.clear();
     pc.CountItems = 8;
+    // The roster's lock pass reads the new highest level into its own copy.
+    const FieldInfo* rosterLevel = TypeOf<CharacterManager>().FindField("vavlueLevel");
+    rosterLevel->set(*characters, Json(-1), nullptr);
     camera->transform().SetEulerZ(30);
     GameObject& marker = LevelMarker("Level5", "Start", "LevelUp", 4);
     Touch(pc, marker);
@@ -252,7 +255,9 @@ TEST_F(PlayerContacts, TheLevelUpMarkerRaisesAndSavesTheHighestLevel) {
     EXPECT_EQ(pc.CountItems, 4);
     EXPECT_EQ(game->levelToLoadAgain, "Level5");
     EXPECT_EQ(camera->transform().eulerZ(), 0);
-    EXPECT_TRUE(characters->unlock);
+    // The roster's lock pass ran on the new highest level and took the request.
+    EXPECT_EQ(rosterLevel->get(*characters), Json(c.maxAfter));
+    EXPECT_FALSE(characters->unlock);
   }
 }
 

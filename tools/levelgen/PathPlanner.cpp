@@ -87,9 +87,12 @@ class Walker {
     plainSinceGate_ = 0;
   }
 
+  // The zone goes on the level-up cell (see core/TrackGeometry.h). The cell
+  // after it stays plain and empty, as when the zone stood there, so the
+  // levels and the random draws after it keep their layout.
   void Unlock() {
     Plain(false);
-    path_.placements.push_back({pos_, "UnLock", 0});
+    path_.placements.push_back({path_.cells.front().pos, "UnLock", 0});
   }
 
  private:

@@ -66,6 +66,43 @@ void Collect(const ObjectDef& def, const std::string& path, float ox, float oy, 
   }
 }
 
+// A box collider's extent about its object's position, for an unscaled,
+// unturned object (std::nullopt otherwise).
+struct Extent {
+  float left, right, low, high;
+};
+std::optional<Extent> BoxExtent(const ObjectDef& def) {
+  const ComponentDef* box = FindComponent(def, "BoxCollider2D");
+  if (!box || def.rotation != 0 || def.scale.x != 1 || def.scale.y != 1) return std::nullopt;
+  float size[2] = {1, 1}, offset[2] = {0, 0};
+  auto read = [&](std::string_view field, float* out) {
+    const Json* v = FindField(*box, field);
+    if (!v) return true;
+    if (!v->is_array() || v->size() < 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) return false;
+    out[0] = (*v)[0].get<float>(), out[1] = (*v)[1].get<float>();
+    return true;
+  };
+  if (!read("size", size) || !read("offset", offset)) return std::nullopt;
+  return Extent{offset[0] - 0.5f * size[0], offset[0] + 0.5f * size[0], offset[1] - 0.5f * size[1],
+                offset[1] + 0.5f * size[1]};
+}
+
+// Why an unlock zone on the level-up cell would not hand the level's diamond
+// count on to the character it swaps in; empty when it does. See the
+// unlocking notes in core/TrackGeometry.h.
+std::string UnlockZoneFault(const ObjectDef& zone, const ObjectDef& levelUp) {
+  const std::optional<Extent> z = BoxExtent(zone), m = BoxExtent(levelUp);
+  if (!z || !m) return "the unlock zone or the level-up marker has no plain box collider to measure";
+  if (z->left >= 0 || z->right <= 0) return "the unlock zone does not cross the running line through the cell's centre";
+  if (z->low <= -track::kStartBelowMarker + track::kCharacterRadius)
+    return "the character placed at the level start stands in the unlock zone already instead of running into it";
+  // Leaving, the character's lower edge is at the zone's upper edge.
+  if (z->high > m->high - track::kUnlockSwapRoom)
+    return "the character leaves the unlock zone too near the edge of the level-up marker: the character swapped in "
+           "may miss the marker and count no diamonds";
+  return {};
+}
+
 enum class Dir { Up, Left, Right };
 GridPos StepOf(Dir d) { return d == Dir::Left ? GridPos{-1, 0} : d == Dir::Right ? GridPos{1, 0} : GridPos{0, 1}; }
 GridPos Add(GridPos a, GridPos b) { return {a.x + b.x, a.y + b.y}; }
@@ -331,8 +368,12 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
     report(rootPath + "/Markers", "no unlock zone (tag \"UnLock\"), but a character unlocks on this level");
   for (const Item* u : unlocks) {
     if (!unlockLevel) report(u->path, "an unlock zone on a level where no character unlocks");
-    else if (!onTrack(u) || u->cell == start) report(u->path, "the unlock zone is not on the track after the level-up marker");
+    else if (!u->onGrid || u->cell != start)
+      report(u->path, "the unlock zone is not on the level-up marker's cell: the character swapped in would miss the "
+                      "marker and count no diamonds");
     else if (!IsTrigger(*u->def)) report(u->path, "the unlock zone has no trigger collider");
+    else if (const std::string fault = UnlockZoneFault(*u->def, *levelUps[0]->def); !fault.empty())
+      report(u->path, fault);
   }
 
   const bool last = number == kLevelCount;

@@ -1,7 +1,10 @@
 #include "TemplateWriter.h"
 
+#include <cmath>
 #include <set>
 #include <string>
+
+#include "core/TrackGeometry.h"
 
 namespace tp::levelgen {
 
@@ -15,9 +18,22 @@ Json Piece(const std::string& name, GridPos pos, int rotation = 0) {
 
 Json TriggerBox() { return {{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1, 1}}}; }
 
+// Geometry constants are floats: written as they read (0.3, not 0.30000001).
+double Tidy(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
+
+// A band across the level-up cell; core/TrackGeometry.h says why this one.
+Json UnlockBox() {
+  const float height = track::kUnlockZoneHigh - track::kUnlockZoneLow;
+  const float middle = 0.5f * (track::kUnlockZoneHigh + track::kUnlockZoneLow);
+  return {{"type", "BoxCollider2D"},
+          {"isTrigger", true},
+          {"offset", {0, Tidy(middle)}},
+          {"size", {Tidy(track::kTileSize), Tidy(height)}}};
+}
+
 Json Placed(const Placement& p, int levelNumber) {
   if (p.piece == "UnLock")
-    return {{"name", "UnLock"}, {"tag", "UnLock"}, {"position", {p.pos.x, p.pos.y}}, {"components", {TriggerBox()}}};
+    return {{"name", "UnLock"}, {"tag", "UnLock"}, {"position", {p.pos.x, p.pos.y}}, {"components", {UnlockBox()}}};
   if (p.piece == "LevelMarker")
     return {{"name", "LevelMarker"},
             {"position", {p.pos.x, p.pos.y}},

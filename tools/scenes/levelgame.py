@@ -28,6 +28,8 @@ import json
 import os
 import sys
 
+import characters
+
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE_FILE = os.path.join("assets", "Scenes", "LevelGame.json")
 PANEL_ANIMATOR = "GameOverPanel"
@@ -339,6 +341,7 @@ def game_over_buttons():
 
 
 def game_over_panel():
+    import snail  # imports this module's helpers back, so only once this module is whole
     ribbon_text = fill()
     # The ribbon's face is its upper middle; the tails hang below it.
     ribbon_text.update({"anchorMin": [0.14, 0.3], "anchorMax": [0.86, 0.86]})
@@ -356,12 +359,9 @@ def game_over_panel():
         ]),
         obj("States", fill(), children=[
             panel("Characters", centered((0, -30), (640, 860)), "Characters",
-                  # Filled with the character buttons by the roster.
-                  obj("Grid", fill(left=40, bottom=150, right=40, top=120)),
-                  round_button("Back", rect(BOTTOM, (0, 24), (110, 110), pivot=(0.5, 0)), BLUE_BUTTON,
-                               "IconBack", to_ui("BackToMenuReset"))),
-            panel("SnailOffer", centered((0, 20), (600, 620)), "Snails"),
-            panel("SnailEarned", centered((0, 20), (600, 620)), "Snails"),
+                  *characters.choice()),
+            snail.snail_offer(),
+            snail.snail_earned(),
         ]),
     ])
 
@@ -521,12 +521,13 @@ def popups():
                          to_levels("LevelCompelte")),
         ]),
     ], active=False)
-    return obj("Popups", canvas(3), children=[help_panel, level_complete])
+    return obj("Popups", canvas(3), children=[help_panel, level_complete, *characters.popups()])
 
 
 # ---- the scene ------------------------------------------------------------------
 
 def scene():
+    import snail
     return {
         "version": 1,
         "name": "LevelGame",
@@ -572,12 +573,13 @@ def scene():
                 "buttonArray": [BUTTONS + "/" + name for name in GAME_OVER_BUTTONS],
                 "GameOverText": GAME_OVER + "/Caption/Label",
                 "stateGameOVer": [STATES + "/" + name for name in GAME_OVER_STATES],
-                "FlagDead": None,
+                "FlagDead": "Prefabs/FlagDead",
             }),
             obj("CharacterManager", {"type": "AudioSource", "volume": 1},
-                {"type": "CharacterManager", "_audioSource": "CharacterManager"}),
+                {"type": "CharacterManager", "_audioSource": "CharacterManager", **characters.manager_fields()}),
             map_markers(),
             obj("Demo", {"type": "Demo"}),
+            snail.shop(),
             obj("MenuScripts", {"type": "MenuScripts", "levelTextToPlay": "Canvas2/Play/Label"}),
         ],
     }
