@@ -23,6 +23,10 @@ inline constexpr const char* kTemplateFolder = "Prefabs/Character/";
 inline constexpr std::array<int, kCount> kUnlockLevel = {0,  2,  5,  10, 15, 17, 20, 23, 25, 27,
                                                          30, 35, 40, 45, 50, 55, 60, 65, 70, -1};
 
+// Characters 1 to kZoneUnlocks also appear on the track: their unlock level
+// has an unlock zone that swaps the running character for them.
+inline constexpr int kZoneUnlocks = 8;
+
 inline TemplateRef Template(int i) { return TemplateRef{kTemplateFolder + std::to_string(i)}; }
 
 // The unlock popup has two face frames; characters 2 and 3 are drawn in the

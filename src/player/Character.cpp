@@ -1,5 +1,6 @@
 #include "player/Character.h"
 
+#include "characters/Roster.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
@@ -14,10 +15,11 @@ void Character::OnTriggerExit2D(Collider2D& other) {
   if (!game) return;
   game->posNew = transform().position();
   const int32_t maxLevel = PlayerPrefs::GetInt(key::kValueMaxLevel);
-  for (size_t k = 0; k < kUnlocks.size(); ++k) {
-    const std::string flag = key::Unlocked(static_cast<int>(k));
-    if (kUnlocks[k].maxLevel != maxLevel || PlayerPrefs::GetInt(flag) != 0) continue;
-    game->playerSpawn = TemplateRef{kUnlocks[k].templatePath};
+  // Flag "Unlocked<k>" belongs to character k + 1.
+  for (int k = 0; k < roster::kZoneUnlocks; ++k) {
+    const std::string flag = key::Unlocked(k);
+    if (roster::kUnlockLevel[k + 1] != maxLevel || PlayerPrefs::GetInt(flag) != 0) continue;
+    game->playerSpawn = roster::Template(k + 1);
     game->inStanceNew = true;
     Destroy(&gameObject());
     PlayerPrefs::SetInt(flag, 1);

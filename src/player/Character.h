@@ -8,8 +8,6 @@
 // unlock is never used up without the new character appearing.
 #pragma once
 
-#include <array>
-
 #include "core/Singleton.h"
 #include "platform/Component.h"
 #include "platform/Physics.h"
@@ -19,21 +17,6 @@ namespace tp {
 class Character : public Component {
  public:
   static inline Ref<Character> _instance;
-
-  // One row of the unlock table: at this "ValueMaxLevel", flag "Unlocked<k>"
-  // (k = the row's index) unlocks this template.
-  struct Unlock {
-    int32_t maxLevel;
-    const char* templatePath;
-  };
-  static constexpr std::array<Unlock, 8> kUnlocks = {{{2, "Prefabs/Character/1"},
-                                                      {5, "Prefabs/Character/2"},
-                                                      {10, "Prefabs/Character/3"},
-                                                      {15, "Prefabs/Character/4"},
-                                                      {17, "Prefabs/Character/5"},
-                                                      {20, "Prefabs/Character/6"},
-                                                      {23, "Prefabs/Character/7"},
-                                                      {25, "Prefabs/Character/8"}}};
 
   void Awake() override { RegisterInstance(_instance, this); }
   void OnTriggerExit2D(Collider2D& other) override;

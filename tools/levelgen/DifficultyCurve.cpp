@@ -6,13 +6,13 @@
 
 #include "GateSpeeds.h"
 #include "Random.h"
+#include "characters/Roster.h"
 #include "core/Markers.h"
 
 namespace tp::levelgen {
 
 namespace {
 
-constexpr std::array<int, 8> kUnlockLevels = {2, 5, 10, 15, 17, 20, 23, 25};
 
 // The gates whose tables speak of level index `levelIndex`, in a fixed order.
 std::vector<std::string> SpeedGatesOn(int levelIndex) {
@@ -25,7 +25,9 @@ std::vector<std::string> SpeedGatesOn(int levelIndex) {
 }  // namespace
 
 bool HasUnlockZone(int number) {
-  return std::find(kUnlockLevels.begin(), kUnlockLevels.end(), number) != kUnlockLevels.end();
+  for (int k = 1; k <= roster::kZoneUnlocks; ++k)
+    if (roster::kUnlockLevel[k] == number) return true;
+  return false;
 }
 
 LevelPlan PlanLevel(int number, Random& random) {
