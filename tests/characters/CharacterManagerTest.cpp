@@ -256,17 +256,18 @@ TEST_F(RosterTest, EveryRefreshAddsOneCopyPerSelectedCharacter) {
 
 TEST_F(RosterTest, CharacterSixJoinsThePoolOnlyThroughTheRefresh) {
   struct Case {
-    void (CharacterManager::*handler)();
     int character;
     int copies;
   };
-  for (const Case c : {Case{&CharacterManager::SelectCharacter6, 6, 1}, Case{&CharacterManager::SelectCharacter7, 7, 2},
-                       Case{&CharacterManager::SelectCharacter3, 3, 2}}) {
+  for (const Case c : {Case{6, 1}, Case{7, 2}, Case{3, 2}}) {
     SCOPED_TRACE(c.character);
     store.DeleteAll();
     world.Clear();
     Build();
-    (roster->*c.handler)();
+    // The button's own handler, as its click binding calls it.
+    const MethodInfo* handler = TypeOf<CharacterManager>().FindMethod("SelectCharacter" + std::to_string(c.character));
+    ASSERT_NE(handler, nullptr);
+    ASSERT_EQ(handler->call(*roster, Json()), "");
     EXPECT_EQ(Copies(c.character), c.copies);
     EXPECT_EQ(store.GetInt(key::Choosed(c.character)), 1);
     EXPECT_EQ(ui->playerSpwan.path, roster::Template(c.character).path) << "the refresh sets the spawn";

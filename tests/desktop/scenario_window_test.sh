@@ -121,7 +121,13 @@ expect_run 2 "$work/headless.log" "line 2: screenshot needs the window"
 printf 'scene LevelGame\nwait 1000000\n' >"$work/forever.scn"
 "$game" --headless --data-dir "$work/data" --scenario "$work/forever.scn" >"$work/signal.log" 2>&1 &
 pid=$!
-sleep 2
+# The signal must come once the scene is up (its screen-size line is logged
+# while it loads) and the long wait runs; a slow build may take a while.
+for _ in $(seq 120); do
+  grep -q "_defWidth" "$work/signal.log" 2>/dev/null && break
+  sleep 0.5
+done
+sleep 1
 kill -TERM "$pid"
 wait "$pid"
 echo $? >"$work/signal.log.status"

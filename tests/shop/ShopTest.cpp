@@ -33,6 +33,9 @@ class ShopTest : public ::testing::Test {
 
   // The shop and the panel around it; the first frame (every Start) has run.
   void Build(bool withDemo = true) {
+    // A table's next row builds a fresh world: the last row's objects are gone.
+    states.clear();
+    buttons.clear();
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     noSnail = &world.CreateObject("NoSnail", &canvas.transform());
