@@ -54,6 +54,7 @@ struct Options {
   int level = 0;
   // The bot plays levels range.first..range.last.
   bool autoplay = false;
+  bool tour = false;  // with autoplay: the game-over panel tour
   AutoplayRange range;
 };
 
@@ -182,6 +183,10 @@ int RunApp(int argc, char** argv) {
   cli.add_flag("--autoplay", options.autoplay,
                "The bot plays, from the first level of --levels on (in the window a demo; headless with a "
                "progress line and a table of levels; exit 0 only if every level was finished)");
+  CLI::Option* tourOption =
+      cli.add_flag("--tour", options.tour,
+                   "With --autoplay: two deaths on purpose, one with a character change and a restart, one "
+                   "with the snail (the data folder is given a snail)");
   std::string levelsText;
   CLI::Option* levelsOption =
       cli.add_option("--levels", levelsText, "With --autoplay: the levels A-B to play (default 1-145)")
@@ -203,6 +208,10 @@ int RunApp(int argc, char** argv) {
     std::cerr << "tumblepaw: --level cannot be used with --scenario; a script starts a level with `play N`\n";
     return 2;
   }
+  if (tourOption->count() > 0 && !options.autoplay) {
+    std::cerr << "tumblepaw: --tour is for --autoplay\n";
+    return 2;
+  }
   if (levelsOption->count() > 0 && !options.autoplay) {
     std::cerr << "tumblepaw: --levels is for --autoplay\n";
     return 2;
@@ -222,6 +231,10 @@ int RunApp(int argc, char** argv) {
         std::cerr << "tumblepaw: --levels: " << err << "\n";
         return 2;
       }
+    if (options.tour && options.range.first == options.range.last) {
+      std::cerr << "tumblepaw: --tour needs at least two levels in --levels\n";
+      return 2;
+    }
   }
   if (std::string err = CheckWindowOptions(options); !err.empty()) {
     std::cerr << "tumblepaw: " << err << "\n";
@@ -284,6 +297,16 @@ int RunApp(int argc, char** argv) {
       options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
   std::unique_ptr<SettingsStore> store = OpenStore(dataDir);
   SetActiveSettingsStore(store.get());
+  // The tour spends a snail: the folder owns exactly one at the start.
+  if (options.autoplay && options.tour) {
+    const bool stored = store->HasKey(key::kSnail);
+    const int owned = store->GetInt(key::kSnail, 0);
+    store->SetInt(key::kSnail, 1);
+    store->Save();
+    std::cerr << "autoplay: tour: the snails owned were "
+              << (stored ? std::to_string(owned) : std::string("not stored yet")) << "; set to 1 in "
+              << dataDir.string() << " so that the Snail button runs the snail\n";
+  }
   // The bot starts its first level from the map like a player, so that level
   // must be open there: a store that has not reached it is raised to it, and
   // saved.
@@ -322,10 +345,10 @@ int RunApp(int argc, char** argv) {
       if (!LoadStartScene(world, options, "--levels")) {
         status = 2;
       } else if (app) {
-        status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr);
+        status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr, options.tour);
       } else {
         status = RunAutoplayHeadless(world, options.range, g_stopRequested, std::cout, std::cerr,
-                                     isatty(fileno(stderr)) != 0);
+                                     isatty(fileno(stderr)) != 0, options.tour);
       }
     } else if (app) {
       status = RunDesktop(world, options, *app);

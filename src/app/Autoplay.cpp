@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <chrono>
+#include <memory>
 #include <ostream>
 
 #include "bot/AutoPlayer.h"
 #include "bot/AutoplayReport.h"
+#include "bot/AutoplayTour.h"
 #include "bot/RunRecorder.h"
 #include "desktop/DesktopApp.h"
 #include "engine/World.h"
@@ -65,6 +67,15 @@ void CloseHelpPanelIfShown() {
   }
 }
 
+std::unique_ptr<AutoplayTour> StartTour(bool tour, AutoplayRange range, RunRecorder& run, std::ostream& err) {
+  if (!tour) return nullptr;
+  auto guide = std::make_unique<AutoplayTour>(range.first, range.last);
+  run.tour().shown = true;
+  err << "autoplay: tour: a character change on the game-over panel in level " << guide->changeLevel()
+      << ", the snail in level " << guide->snailLevel() << "\n";
+  return guide;
+}
+
 }  // namespace
 
 std::string ParseLevelRange(std::string_view text, AutoplayRange& range) {
@@ -85,9 +96,10 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range) {
 }
 
 int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
-                        std::ostream& err, bool errIsTerminal) {
+                        std::ostream& err, bool errIsTerminal, bool tour) {
   AutoPlayer bot;
   RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
+  const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
   const double gameStart = world.time();
   const Clock::time_point realStart = Clock::now();
   double lastProgress = -kProgressSeconds;
@@ -105,6 +117,10 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
     CloseHelpPanelIfShown();
     run.Observe();
     tap = bot.Look();
+    if (guide) {
+      tap = guide->FilterTap(tap, bot, run);
+      guide->Step(run);
+    }
 
     // Reading the clock every frame costs next to nothing against a frame.
     const double real = SecondsSince(realStart);
@@ -131,9 +147,10 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
 }
 
 int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
-                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err) {
+                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour) {
   AutoPlayer bot;
   RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
+  const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
   const double gameStart = world.time();
   const Clock::time_point realStart = Clock::now();
   bool tap = false;
@@ -150,6 +167,10 @@ int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange rang
     CloseHelpPanelIfShown();
     run.Observe();
     tap = bot.Look();
+    if (guide) {
+      tap = guide->FilterTap(tap, bot, run);
+      guide->Step(run);
+    }
     if (frame.closed)
       run.Abort("the window was closed");
     else if (frame.backKey)

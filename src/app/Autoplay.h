@@ -9,6 +9,10 @@
 // run plays at 60 frames a second as a demo; closing the window, Escape or
 // `stopRequested` ends it. Either way the exit status is 0 only if every level
 // of the range was finished, 1 otherwise.
+//
+// With `tour` (at least two levels) the bot also dies twice on purpose and
+// works the game-over panel: a character change with a restart, and later the
+// snail (see AutoplayTour). Those deaths do not fail the run.
 #pragma once
 
 #include <atomic>
@@ -38,8 +42,8 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range);
 
 // `world` has the play scene loaded and level range.first started in it.
 int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
-                        std::ostream& err, bool errIsTerminal);
+                        std::ostream& err, bool errIsTerminal, bool tour = false);
 int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
-                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err);
+                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour = false);
 
 }  // namespace tp

@@ -48,6 +48,10 @@ void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, d
                 run.levelsFinished(), run.levelCount(), run.first(), run.last(),
                 run.succeeded() ? "all finished" : "FAILED", diamonds, diamondTotal, score, gameSeconds);
   if (realSeconds > 0) out << Format(" in %.2f s (%.0fx real time)", realSeconds, gameSeconds / realSeconds);
+  if (const RunRecorder::TourCounts& tour = run.tour(); tour.shown)
+    out << Format("; tour: %d died on purpose, %d character change%s, %d snail run%s", tour.deathsOnPurpose,
+                  tour.characterChanges, tour.characterChanges == 1 ? "" : "s", tour.snailRuns,
+                  tour.snailRuns == 1 ? "" : "s");
   out << "\n";
 }
 

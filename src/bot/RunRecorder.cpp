@@ -61,6 +61,17 @@ bool RunRecorder::LevelCell(int level, Vector3 where, int& x, int& y) const {
   return true;
 }
 
+void RunRecorder::NoteCurrent(const std::string& note) {
+  levelNote_ = levelNote_.empty() ? note : levelNote_ + "; " + note;
+}
+
+namespace {
+std::string JoinNotes(const std::string& tourNote, const std::string& note) {
+  if (tourNote.empty()) return note;
+  return note.empty() ? tourNote : tourNote + "; " + note;
+}
+}  // namespace
+
 void RunRecorder::FinishCurrent(double now, const std::string& note) {
   LevelResult r;
   r.level = current_;
@@ -72,7 +83,9 @@ void RunRecorder::FinishCurrent(double now, const std::string& note) {
   r.counted = lastDiamonds_;
   r.score = CurrentScore() - scoreAtStart_;
   r.gameSeconds = now - levelStart_;
-  r.note = note;
+  r.note = JoinNotes(levelNote_, note);
+  levelNote_.clear();
+  deathExpected_ = false;
   results_.push_back(r);
   ++finished_;
   levelStart_ = now;
@@ -101,7 +114,8 @@ void RunRecorder::FailCurrent(double now, const std::string& note) {
   // A death zeroes the score: the level's points are those seen last.
   r.score = lastScore_ - scoreAtStart_;
   r.gameSeconds = now - levelStart_;
-  r.note = note;
+  r.note = JoinNotes(levelNote_, note);
+  levelNote_.clear();
   results_.push_back(r);
   done_ = true;
   succeeded_ = false;
@@ -130,6 +144,11 @@ void RunRecorder::Observe() {
     if (!characterPresent_ && !seenCharacter_) levelStart_ = now;  // the level starts when its character stands on it
     if (goneSince_ >= 0) ++swaps_;
     goneSince_ = -1;
+    if (restarting_) {
+      // A death zeroed the score; the level's points count from here.
+      restarting_ = false;
+      scoreAtStart_ = CurrentScore();
+    }
     seenCharacter_ = characterPresent_ = true;
     lastPosition_ = player->transform().position();
     lastScore_ = CurrentScore();
@@ -147,6 +166,11 @@ void RunRecorder::Observe() {
       } else {
         goneSince_ = now;
       }
+    } else if (game && game->isDead && deathExpected_) {
+      deathExpected_ = false;
+      restarting_ = true;
+      deathTime_ = now;
+      ++tour_.deathsOnPurpose;
     } else if (game && game->isDead) {
       FailCurrent(now, "died");
     } else if (NearStop(lastPosition_)) {

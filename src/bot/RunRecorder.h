@@ -16,6 +16,9 @@
 //   - Gone for longer, a level that takes longer than
 //     kLevelTimeoutSeconds of game time, or no character within
 //     kStartTimeoutSeconds: the run fails there, with a note saying so.
+//   - The tour (see AutoplayTour) arms one death with ExpectDeath: that death
+//     does not end the run; the level goes on once a character stands on it
+//     again (a restart or the snail), and the row keeps the tour's note.
 // The run is over at the first failure or once the last level of the range is
 // finished; it succeeded only if every level of the range was finished.
 //
@@ -73,6 +76,27 @@ class RunRecorder {
   int currentLevel() const { return current_; }
   const std::vector<LevelResult>& results() const { return results_; }
 
+  // The next death in the level in play is on purpose; finishing the level
+  // first disarms it.
+  void ExpectDeath() { deathExpected_ = true; }
+  bool deathExpected() const { return deathExpected_; }
+  // A death on purpose happened and no character is back yet.
+  bool waitingForRestart() const { return restarting_; }
+  // Game time of the last death on purpose (-1: none yet).
+  double deathTime() const { return deathTime_; }
+  // Added to the row of the level in play when it ends.
+  void NoteCurrent(const std::string& note);
+
+  // What the tour did, for the summary line.
+  struct TourCounts {
+    bool shown = false;  // a tour run: the summary says what it did
+    int deathsOnPurpose = 0;
+    int characterChanges = 0;
+    int snailRuns = 0;
+  };
+  TourCounts& tour() { return tour_; }
+  const TourCounts& tour() const { return tour_; }
+
  private:
   void FinishCurrent(double now, const std::string& note);
   void FailCurrent(double now, const std::string& note);
@@ -97,6 +121,11 @@ class RunRecorder {
   int lastDiamonds_ = 0, lastDiamondTotal_ = 0;
   Vector3 lastPosition_;
   std::vector<LevelResult> results_;
+  bool deathExpected_ = false;
+  bool restarting_ = false;
+  double deathTime_ = -1;
+  std::string levelNote_;  // the tour's note for the level in play
+  TourCounts tour_;
 };
 
 }  // namespace tp
