@@ -12,6 +12,9 @@
 
 #include "desktop/render/QuadBatch.h"
 #include "desktop/render/SpriteAtlas.h"
+#include "desktop/render/ViewTransform.h"
+#include "desktop/render/WorldRenderer.h"
+#include "platform/Camera.h"
 
 namespace tp::bench {
 
@@ -68,6 +71,29 @@ inline void AddQuad(std::vector<SDL_Vertex>& out, const desktop::QuadCorners& co
 
 inline desktop::QuadCorners Corners(const SDL_FRect& r) {
   return {{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}};
+}
+
+// The world sprites Render draws now, as bare quads at their places, each
+// with `look`'s texture coordinates: those wholly outside the window are left
+// out, as Render leaves them out. The current world must be `world` (for
+// Camera::main()).
+inline void AddWorldSpriteQuads(World& world, desktop::SpriteAtlas& atlas, const desktop::AtlasSprite& look, int width,
+                                int height, std::vector<SDL_Vertex>& out) {
+  const Camera* camera = Camera::main();
+  if (!camera || camera->orthographicSize <= 0) return;
+  const Transform& eye = camera->transform();
+  const desktop::ViewTransform view(eye.position().xy(), eye.eulerZ(), camera->orthographicSize, width, height);
+  std::vector<desktop::SpriteDraw> sprites;
+  desktop::WorldRenderer::Collect(world, *camera, sprites);
+  for (const desktop::SpriteDraw& d : sprites) {
+    const float aspect = atlas.Acquire(d.renderer->sprite.name).aspect;
+    const desktop::QuadCorners c = view.SpriteCorners(d.position, d.degrees, d.scale, {aspect, 1});
+    bool left = true, right = true, above = true, below = true;  // of the window, wholly
+    for (const SDL_FPoint& p : c) {
+      left = left && p.x < 0, right = right && p.x > width, above = above && p.y < 0, below = below && p.y > height;
+    }
+    if (!(left || right || above || below)) AddQuad(out, c, look);
+  }
 }
 
 }  // namespace tp::bench

@@ -64,6 +64,7 @@ namespace {
 using namespace tp;
 using namespace tp::desktop;
 using tp::bench::AddQuad;
+using tp::bench::AddWorldSpriteQuads;
 using tp::bench::Corners;
 using tp::bench::TrackView;
 using Clock = std::chrono::steady_clock;
@@ -77,21 +78,7 @@ constexpr const char* kBareSprite = "Tile";  // the Showcase's own atlas texture
 std::vector<SDL_Vertex> BareQuads(World& world, SceneRenderer& scene, const AtlasSprite& look) {
   std::vector<SDL_Vertex> out;
   world.MakeCurrent();  // for Camera::main()
-  if (const Camera* camera = Camera::main(); camera && camera->orthographicSize > 0) {
-    const Transform& eye = camera->transform();
-    const ViewTransform view(eye.position().xy(), eye.eulerZ(), camera->orthographicSize, kWidth, kHeight);
-    std::vector<SpriteDraw> sprites;
-    WorldRenderer::Collect(world, *camera, sprites);
-    for (const SpriteDraw& d : sprites) {
-      const float aspect = scene.atlas().Acquire(d.renderer->sprite.name).aspect;
-      const QuadCorners c = view.SpriteCorners(d.position, d.degrees, d.scale, {aspect, 1});
-      bool left = true, right = true, above = true, below = true;  // of the window, wholly
-      for (const SDL_FPoint& p : c) {
-        left = left && p.x < 0, right = right && p.x > kWidth, above = above && p.y < 0, below = below && p.y > kHeight;
-      }
-      if (!(left || right || above || below)) AddQuad(out, c, look);
-    }
-  }
+  AddWorldSpriteQuads(world, scene.atlas(), look, kWidth, kHeight, out);
   std::vector<UiDraw> ui;
   UiRenderer::Collect(world, ui);  // Screen is the window's size: UI units are pixels
   std::vector<SDL_FRect> clips;

@@ -13,7 +13,6 @@ namespace tp {
 
 namespace {
 constexpr const char* kLevelFolder = "Levels/Level1/";
-constexpr const char* kLockCover = "KeyLevel";
 }  // namespace
 
 std::string CheckLevelNumber(std::string_view text, int& number) {
@@ -39,7 +38,7 @@ std::string PressLevelButton(int level) {
   GameObject* button = level >= 1 && index < map->Level.size() ? map->Level[index].get() : nullptr;
   if (!button) return "the level map has no button for level " + std::to_string(level);
 
-  if (Transform* cover = button->transform().Find(kLockCover); cover && cover->gameObject().activeSelf())
+  if (Transform* cover = button->transform().Find(LevelManager::kLockCover); cover && cover->gameObject().activeSelf())
     return "level " + std::to_string(level) + " is still locked on the map: the highest level reached is " +
            std::to_string(PlayerPrefs::GetInt(key::kValueMaxLevel)) + " (stored \"" + key::kValueMaxLevel + "\")";
 

@@ -22,7 +22,6 @@ namespace tp {
 
 namespace {
 
-constexpr const char* kLockCover = "KeyLevel";
 constexpr const char* kAvatar = "Avata";
 constexpr const char* kButtonFace = "ButtonLevel";
 constexpr const char* kKeyBadge = "Key";

@@ -34,6 +34,8 @@ class LevelManager : public SoundBase {
   static constexpr float kHelpPanelDelay = 0.3f;       // choice -> help panel
   static constexpr float kAfterHelpPanelDelay = 0.2f;  // panel closed -> taps count again
   static constexpr int32_t kFirstOnMapReturn = 10;     // "First" written on return to the map
+  // The child of a level button that covers it while the level is locked.
+  static constexpr const char* kLockCover = "KeyLevel";
 
   // Number of the level last started from the map (read by the level loader on start).
   int32_t _levelIndex = 0;

@@ -270,6 +270,13 @@ void UIManager::Reset() {
     game->DesTroyer = true;
     game->DestroyerLevel();
   }
+  ClosePanelForANewRun();
+}
+
+// The last steps of a restart and of a snail's start: the camera zooms back in
+// and the panel plays its closing animation, hidden once it is over.
+void UIManager::ClosePanelForANewRun() {
+  ChangeColorCamera* colors = ChangeColorCamera::_instance.get();
   if (colors) {
     colors->transition = false;
     colors->zoomIn = true;
@@ -333,8 +340,7 @@ void UIManager::GetSnail() {
       game->DestroyerLevel();
       game->LoadLevelAgain(true);
     }
-    ChangeColorCamera* colors = ChangeColorCamera::_instance.get();
-    if (colors) colors->SwitchColor(kSnailTheme);
+    if (ChangeColorCamera* colors = ChangeColorCamera::_instance.get()) colors->SwitchColor(kSnailTheme);
     Checked = false;
     if (CharacterManager* roster = CharacterManager::_instance.get()) roster->CheckRandom = false;
     InStanceSnail(pos);
@@ -349,16 +355,7 @@ void UIManager::GetSnail() {
       rotation->isZoomOut = false;
     }
     if (cameraAnimator) cameraAnimator->Play("Idle");
-    if (colors) {
-      colors->transition = false;
-      colors->zoomIn = true;
-    }
-    if (Animator* panel = _animGameOver.get()) panel->SetTrigger("GameOver");
-    StartCoroutine(SetActiveGameOver(timerDeactiveGameOver));
-    if (colors) {
-      colors->isZoomIn = false;
-      colors->isZoomOut = false;
-    }
+    ClosePanelForANewRun();
   } else if (owned == 0) {
     SetStateActive(0, false);
     SetStateActive(1, true);

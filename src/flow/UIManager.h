@@ -138,6 +138,7 @@ class UIManager : public SoundBase {
   Routine DeativeGameOVer();
   Routine DeactiveFace();
   void SetButtonsActive(bool active);
+  void ClosePanelForANewRun();
   void SetStateActive(size_t index, bool active);
   // The bound form of SetActiveGameOver for buttons and scripts.
   void SetActiveGameOverBound(float time) { StartCoroutine(SetActiveGameOver(time)); }
