@@ -17,6 +17,7 @@
 #include "core/StoreKeys.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/ClipSynth.h"
+#include "desktop/services/DesktopServices.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
@@ -24,6 +25,7 @@
 #include "flow/LevelManager.h"
 #include "headless/PlayCommand.h"
 #include "headless/ScenarioRunner.h"
+#include "headless/services/ScriptedServices.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
@@ -56,6 +58,12 @@ struct Options {
   bool autoplay = false;
   bool tour = false;  // with autoplay: the game-over panel tour
   AutoplayRange range;
+  // Outside services: "desktop" (the player's) or "scripted" (the fakes a
+  // script drives); "" for the default of the run mode.
+  std::string services;
+  std::string deploymentFile;  // "" for DeploymentSettings.json in the asset folders
+  float adLoadSeconds = 1.5f;
+  std::string pushMessage;
 };
 
 constexpr int kDefaultWindowWidth = 450, kDefaultWindowHeight = 800;
@@ -114,6 +122,26 @@ bool LoadStartScene(World& world, const Options& options, const char* levelOptio
     return false;
   }
   return true;
+}
+
+// The deployment settings: the file given, or the one in the asset folders.
+// A missing or bad file is one line, and the services run with their
+// features off.
+DeploymentSettings LoadDeployment(const Options& options) {
+  DeploymentSettings settings;
+  std::filesystem::path file = options.deploymentFile;
+  if (file.empty()) {
+    const auto found = Assets::Locate("DeploymentSettings.json");
+    if (!found) {
+      Log().warn("deployment settings: no DeploymentSettings.json in the asset folders; the online services are off");
+      return settings;
+    }
+    file = *found;
+  }
+  std::vector<std::string> warnings;
+  if (std::string err = ReadDeploymentSettings(file, settings, warnings); !err.empty()) Log().warn("{}", err);
+  for (const std::string& w : warnings) Log().warn("{}", w);
+  return settings;
 }
 
 int RunHeadless(World& world, const Options& options) {
@@ -191,6 +219,20 @@ int RunApp(int argc, char** argv) {
   CLI::Option* levelsOption =
       cli.add_option("--levels", levelsText, "With --autoplay: the levels A-B to play (default 1-145)")
           ->type_name("A-B");
+  cli.add_option("--services", options.services,
+                 "Online services: desktop (the game's own ad cards, a local account, desktop notifications) or "
+                 "scripted (fakes a scenario drives); default desktop with a window, scripted with --headless")
+      ->check(CLI::IsMember({"desktop", "scripted"}));
+  cli.add_option("--deployment", options.deploymentFile,
+                 "Deployment settings file (default DeploymentSettings.json in the asset folders)")
+      ->type_name("FILE");
+  cli.add_option("--ad-load-seconds", options.adLoadSeconds,
+                 "With the desktop services: how long an ad card takes to load")
+      ->check(CLI::Range(0.0f, 60.0f))
+      ->capture_default_str();
+  cli.add_option("--push-message", options.pushMessage,
+                 "With the desktop services: deliver this push message once the game runs (\"FROM: TEXT\")")
+      ->type_name("TEXT");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
@@ -246,6 +288,7 @@ int RunApp(int argc, char** argv) {
   std::signal(SIGTERM, RequestStop);
 
   RegisterAllComponents();
+  desktop::RegisterDesktopServiceComponents();
   if (!options.assetsDir.empty()) Assets::SetOverrideRoot(std::filesystem::path(options.assetsDir));
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
 
@@ -324,14 +367,29 @@ int RunApp(int argc, char** argv) {
     }
   }
 
+  const bool scriptedServices = options.services.empty() ? !app : options.services == "scripted";
+  const DeploymentSettings deployment = LoadDeployment(options);
+  ScriptedHandles fakes;
+  std::shared_ptr<OutsideServices> services;
+  if (scriptedServices) {
+    services = MakeScriptedServices(deployment, dataDir, &fakes);
+  } else {
+    desktop::DesktopServiceOptions serviceOptions;
+    serviceOptions.adLoadSeconds = options.adLoadSeconds;
+    serviceOptions.pushMessage = options.pushMessage;
+    services = desktop::MakeDesktopServices(deployment, dataDir, app.get(), serviceOptions);
+  }
+
   int status;
   {
     World world;
     world.Seed(options.seed);
+    world.SetServices(services);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
     if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
       AddPlayCommand(runner, world);
+      if (scriptedServices) AddServiceCommands(runner, fakes);
       if (app) {
         ScenarioWindow window(runner, *app, world, g_stopRequested, std::cout);
         status = runner.RunFile(options.scenario);

@@ -62,6 +62,16 @@ void Application::Quit() {
 }
 bool Application::quitRequested() { return W() && W()->quitRequested(); }
 
+OutsideServices& Services() {
+  // Without a world (a unit test of one component), a set of its own, all off.
+  static OutsideServices* none = [] {
+    auto* s = new OutsideServices();
+    s->FillMissingWithOff();
+    return s;
+  }();
+  return W() ? W()->services() : *none;
+}
+
 float Time::time() { return W() ? static_cast<float>(W()->time()) : 0.0f; }
 float Time::deltaTime() { return W() ? W()->deltaTime() : 0.0f; }
 float Time::unscaledTime() { return W() ? static_cast<float>(W()->unscaledTime()) : 0.0f; }

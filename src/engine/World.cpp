@@ -494,6 +494,17 @@ void World::RunLateUpdates() {
   ForEachLive(lateList_, [](Component& c) { c.LateUpdate(); });
 }
 
+OutsideServices& World::services() {
+  if (!services_) SetServices(std::make_shared<OutsideServices>());
+  return *services_;
+}
+
+void World::SetServices(std::shared_ptr<OutsideServices> services) {
+  if (!services) services = std::make_shared<OutsideServices>();
+  services->FillMissingWithOff();
+  services_ = std::move(services);
+}
+
 void World::Step(double frameSeconds) {
   MakeCurrent();
   // Destroys asked for between frames (tools, tests, the scenario runner) belong
@@ -504,6 +515,9 @@ void World::Step(double frameSeconds) {
   unscaledTime_ += frameSeconds;
   deltaTime_ = static_cast<float>(frameSeconds * timeScale_);
   time_ += frameSeconds * timeScale_;
+  // Outside services finish loads and raise their events here, on the main
+  // loop, before anything of this frame plays.
+  services().Tick(unscaledDeltaTime_);
 
   RunFixedSteps();
   RunStartsAndUpdates();

@@ -28,6 +28,7 @@
 #include "engine/Scheduler.h"
 #include "platform/GameObject.h"
 #include "platform/ObjectDef.h"
+#include "platform/Services.h"
 
 namespace tp {
 
@@ -119,6 +120,11 @@ class World {
 
   // ---- services ----------------------------------------------------------
   Scheduler& scheduler() { return scheduler_; }
+  // The outside services (ads, account, push, device); the off set until
+  // some are installed. Installing replaces the whole set; empty slots are
+  // filled with the off ones. They are ticked at the start of every frame.
+  OutsideServices& services();
+  void SetServices(std::shared_ptr<OutsideServices> services);
   std::mt19937& random() { return random_; }
   void Seed(uint32_t seed) { random_.seed(seed); }
 
@@ -198,6 +204,7 @@ class World {
   std::vector<EngineSystem*> systemOrder_;
   InputState input_;
   std::function<void()> render_;
+  std::shared_ptr<OutsideServices> services_;
   std::mt19937 random_{12345u};
 
   SceneLoader sceneLoader_;
