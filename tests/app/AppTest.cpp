@@ -133,3 +133,26 @@ TEST_F(AppTest, AssetsFolderOverridesAScene) {
 }
 
 }  // namespace
+
+// The game runs on whatever the deployment settings file is: a bad or missing
+// one is a single line, and the run goes on with the online services off.
+TEST_F(AppTest, ABadDeploymentFileIsOneLineAndTheGameRuns) {
+  const std::string bad = Script("bad.json", "{\"version\": 1, \"store\": ");
+  struct Case {
+    std::string file, says;
+  } cases[] = {
+      {bad, "not JSON"},
+      {(dir_ / "none.json").string(), "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunGame("--headless --frames 5 --data-dir " + (dir_ / "data").string() + " --deployment " + c.file);
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t lines = 0;
+    for (size_t at = r.output.find("deployment settings"); at != std::string::npos;
+         at = r.output.find("deployment settings", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 1u) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the online services are off"), std::string::npos) << r.output;
+  }
+}
