@@ -22,7 +22,16 @@
 #include "player/SoundDialogBox.h"
 #include "player/SoundManager.h"
 #include "services/Demo.h"
+#include "services/ErrorNetwork.h"
+#include "services/AccountPopup.h"
+#include "services/AvataFacebook.h"
+#include "services/FBScripts.h"
 #include "services/FacebookManager.h"
+#include "services/Fierbasee.h"
+#include "services/OneSignalManeger.h"
+#include "services/ShareAndRate.h"
+#include "services/ShareScreenShoot.h"
+#include "services/shareController.h"
 #include "shop/ScrollSnapRect.h"
 #include "shop/Shop.h"
 
@@ -61,7 +70,16 @@ void RegisterGameComponents() {
   RegisterComponent<Shop>();
   // Online services.
   RegisterComponent<Demo>();
+  RegisterComponent<ErrorNetwork>();
   RegisterComponent<FacebookManager>();
+  RegisterComponent<FBScripts>();
+  RegisterComponent<AvataFacebook>();
+  RegisterComponent<AccountPopup>();
+  RegisterComponent<OneSignalManeger>();
+  RegisterComponent<Fierbasee>();
+  RegisterComponent<ShareScreenShoot>();
+  RegisterComponent<shareController>();
+  RegisterComponent<ShareAndRate>();
 }
 
 void RegisterAllComponents() {

@@ -200,6 +200,23 @@ void DesktopApp::Draw(World& world) {
   scene_->Render(world, Viewport{box_.x(), box_.y(), box_.width(), box_.height()});
 }
 
+std::optional<CapturedFrame> DesktopApp::ReadGameArea() {
+  if (box_.empty()) return std::nullopt;
+  CapturedFrame frame;
+  frame.width = box_.width();
+  frame.height = box_.height();
+  frame.rgb.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3);
+  const SDL_Rect area{box_.x(), box_.y(), frame.width, frame.height};
+  // The read is clipped to the current viewport: read against the whole
+  // output, whatever viewport the drawing left behind.
+  SDL_RenderSetViewport(renderer_, nullptr);
+  if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB24, frame.rgb.data(), frame.width * 3) != 0) {
+    Log().warn("cannot read the frame: {}", SDL_GetError());
+    return std::nullopt;
+  }
+  return frame;
+}
+
 void DesktopApp::PaceFrame(double frameStartSeconds) {
   // Vsync paces a 60 Hz display by itself; this holds the game to 60 frames
   // a second where there is no vsync (software drawing) or the display is

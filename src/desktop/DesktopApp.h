@@ -17,6 +17,7 @@
 #include "desktop/FrameClock.h"
 #include "desktop/InputMapper.h"
 #include "desktop/Letterbox.h"
+#include "platform/Device.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -105,6 +106,12 @@ class DesktopApp {
   // script being the only player (Escape is only reported, in backKey). A
   // minimised window does not hold the frames.
   ScriptedFrame FinishScriptedFrame(const std::filesystem::path& screenshot);
+
+  // The game area (no bars) of what has been drawn since the last present.
+  // Valid inside a frame's end-of-frame routines: the world draws just
+  // before them, and both Run and FinishScriptedFrame present only after
+  // the world's step. nullopt when the area is empty or cannot be read.
+  std::optional<CapturedFrame> ReadGameArea();
 
   // The renderer's choice, for the log: "opengl (accelerated, vsync)", ...
   const std::string& rendererDescription() const { return rendererDescription_; }

@@ -45,6 +45,11 @@ std::optional<RawInput> InputMapper::FromSdl(const SDL_Event& event, Vector2 out
       in.repeat = event.key.repeat != 0;
       return in;
     }
+    case SDL_TEXTINPUT:
+      in.kind = RawInput::Kind::Text;
+      in.text = event.text.text;
+      if (in.text.empty()) return std::nullopt;
+      return in;
     default:
       return std::nullopt;
   }
@@ -70,8 +75,14 @@ void InputMapper::Map(const RawInput& input, const Letterbox& box, std::vector<I
     case RawInput::Kind::FingerUp:
       PointerUp(Held::Finger, input.finger, input.position, box, out);
       return;
+    case RawInput::Kind::Text:
+      out.push_back({InputAction::Kind::Text, {}, input.text});
+      return;
     case RawInput::Kind::KeyDown:
+      // The two editing keys SDL does not type as text.
+      if (input.key == "Backspace") out.push_back({InputAction::Kind::Text, {}, "\b"});
       if (input.repeat) return;
+      if (input.key == "Return" || input.key == "Keypad Enter") out.push_back({InputAction::Kind::Text, {}, "\n"});
       if (input.key == "F11") {
         out.push_back({InputAction::Kind::ToggleFullscreen, {}, {}});
         return;
@@ -148,6 +159,9 @@ void InputMapper::Apply(const std::vector<InputAction>& actions, World& world) {
         break;
       case InputAction::Kind::Key:
         world.input().keysPressed.insert(a.key);
+        break;
+      case InputAction::Kind::Text:
+        world.input().typedText += a.key;
         break;
       case InputAction::Kind::ToggleFullscreen:
         break;

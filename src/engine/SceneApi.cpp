@@ -88,6 +88,7 @@ Vector2 Input::mousePosition() { return W() ? W()->input().pointerPosition : Vec
 bool Input::GetKeyDown(std::string_view keyName) {
   return W() && W()->input().keysPressed.count(std::string(keyName)) > 0;
 }
+std::string_view Input::inputString() { return W() ? std::string_view(W()->input().typedText) : std::string_view(); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (!W() || maxExclusive <= minInclusive) return minInclusive;

@@ -47,9 +47,13 @@ struct InputState {
   bool pointerPressed = false;
   Vector2 pointerPosition;
   std::unordered_set<std::string> keysPressed;
+  // Text typed in this frame (Input::inputString): UTF-8, '\b' a backspace,
+  // '\n' Enter. Sources append; the frame's end clears it.
+  std::string typedText;
   void Clear() {
     pointerPressed = false;
     keysPressed.clear();
+    typedText.clear();
   }
 };
 

@@ -9,9 +9,10 @@
 #include "flow/UIManager.h"
 #include "level/LevelLoader.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "player/PlayerController.h"
+#include "services/StorePage.h"
 
 namespace tp {
 
@@ -82,9 +83,9 @@ void GameManager::InstanceXDead() {
   Instantiate(xDead, pos_, Quaternion::identity());
 }
 
-void GameManager::Reatappstore() { OpenStorePage(appStoreUrl); }
+void GameManager::Reatappstore() { OpenStorePage(Services().settings.iosDeveloperPage, "store.iosDeveloper"); }
 
-void GameManager::Reatagpstore() { OpenStorePage(googleStoreUrl); }
+void GameManager::Reatagpstore() { OpenStorePage(Services().settings.androidStorePage, "store.android"); }
 
 void GameManager::LoadBTStore() {
   // The desktop build stands in for the Android one.
@@ -92,11 +93,6 @@ void GameManager::LoadBTStore() {
   SetActiveIfSet(AppStoreBt2, false);
   SetActiveIfSet(GoogleStoreBT, true);
   SetActiveIfSet(GoogleStoreBT2, true);
-}
-
-void GameManager::OpenStorePage(const std::string& address) {
-  // The engine has no browser or store launcher; the address is only reported.
-  Log().info("store page: {}", address);
 }
 
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {
@@ -118,8 +114,6 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
   t.Field("inStanceNew", &GameManager::inStanceNew);
   t.Field("playerSpawn", &GameManager::playerSpawn);
   t.Field("posNew", &GameManager::posNew);
-  t.Field("googleStoreUrl", &GameManager::googleStoreUrl);
-  t.Field("appStoreUrl", &GameManager::appStoreUrl);
   t.Method("UpdateText", &GameManager::UpdateText);
   t.Method("LoadLevelAgain", &GameManager::LoadLevelAgain);
   t.Method("DestroyerLevel", &GameManager::DestroyerLevel);

@@ -24,12 +24,6 @@ class GameManager : public SoundBase {
  public:
   static inline Ref<GameManager> _instance;
 
-  // Store pages opened by the store buttons. Deployment settings: a scene may
-  // set other addresses on the component; these are what an unset field holds.
-  static constexpr const char* kDefaultGoogleStoreUrl =
-      "https://play.google.com/store/apps/details?id=com.tumblepaw.game";
-  static constexpr const char* kDefaultAppStoreUrl = "https://apps.apple.com/developer/tumblepaw/id0";
-
   // Level file name of the level in play ("Level7"), reloaded by LoadLevelAgain.
   std::string levelToLoadAgain;
   // The death marker, copied where the player died.
@@ -55,9 +49,6 @@ class GameManager : public SoundBase {
   bool inStanceNew = false;
   TemplateRef playerSpawn;
   Vector3 posNew;
-  // Addresses opened by Reatagpstore / Reatappstore.
-  std::string googleStoreUrl = kDefaultGoogleStoreUrl;
-  std::string appStoreUrl = kDefaultAppStoreUrl;
 
   void Awake() override;
   void Update() override;
@@ -71,8 +62,10 @@ class GameManager : public SoundBase {
   void DestroyerLevel();
   // Copies xDead at the player's last recorded track position.
   void InstanceXDead();
-  void Reatappstore();  // opens appStoreUrl
-  void Reatagpstore();  // opens googleStoreUrl
+  // The store pages of the deployment settings (store.iosDeveloper,
+  // store.android); an empty one opens nothing.
+  void Reatappstore();
+  void Reatagpstore();
 
   // Where the last death marker was placed.
   Vector3 pos() const { return pos_; }
@@ -81,7 +74,6 @@ class GameManager : public SoundBase {
 
  private:
   void LoadBTStore();
-  static void OpenStorePage(const std::string& address);
 
   Vector3 pos_;
 };

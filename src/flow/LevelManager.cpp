@@ -75,9 +75,9 @@ void LevelManager::GetLevel() {
   if (onMap) {
     GameObject* highest = Level[ValueMaxLevel - 1].get();
     GameObject* avatar = ChildNamed(highest, kAvatar);
-    FacebookManager* account = FacebookManager::Instance.get();
-    if (avatar && account && account->ProfilePic)
-      if (Image* picture = avatar->GetComponent<Image>()) picture->sprite = account->ProfilePic;
+    const FacebookManager& account = FacebookManager::Instance();
+    if (avatar && account.ProfilePic)
+      if (Image* picture = avatar->GetComponent<Image>()) picture->sprite = account.ProfilePic;
     if (avatar) avatar->SetActive(true);
   }
   const int open = std::min(ValueMaxLevel, buttons);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/NotBuiltYet.h"
 #include "core/Singleton.h"
 #include "platform/Animation.h"
 #include "platform/Component.h"
@@ -144,7 +143,6 @@ class UIManager : public SoundBase {
   void SetActiveGameOverBound(float time) { StartCoroutine(SetActiveGameOver(time)); }
 
   ObjectRef levelTransform_;
-  NotBuiltYet notBuilt_;
 };
 
 }  // namespace tp

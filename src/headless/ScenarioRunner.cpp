@@ -275,6 +275,15 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
   if (cmd == "key") {
     if (w.size() != 2) return usage("key NAME");
     world_.input().keysPressed.insert(w[1]);
+    // The editing keys type as they do in the window.
+    if (w[1] == "Backspace") world_.input().typedText += '\b';
+    if (w[1] == "Return") world_.input().typedText += '\n';
+    StepFrame();
+    return std::nullopt;
+  }
+  if (cmd == "type") {
+    if (w.size() != 2) return usage("type \"TEXT\"");
+    world_.input().typedText += w[1];
     StepFrame();
     return std::nullopt;
   }

@@ -2,7 +2,12 @@
 // and one shared rewarded video at a time. Ads load on their own schedule;
 // every event (closed, rewarded) is raised on the game's main loop, at the
 // start of a frame, never inside a call the game makes. A handler is one slot:
-// setting it again replaces the previous one.
+// setting it again replaces the previous one. A handler may drop or destroy
+// the ad that raised it; the service keeps it alive until the handler returns.
+//
+// Banners and interstitials belong to whoever holds them: dropping the last
+// reference destroys the ad (its card goes off the screen). A load that fails
+// raises nothing; the ad just never reports that it is loaded.
 #pragma once
 
 #include <functional>
@@ -28,6 +33,9 @@ struct Reward {
   double amount = 0;
 };
 
+// A banner is visible from its creation, as the network's banners are: it
+// appears once loaded unless Hide came first. Show and Hide may come before
+// the load finishes; the last one holds.
 class BannerAd {
  public:
   virtual ~BannerAd() = default;
@@ -51,10 +59,13 @@ class InterstitialAd {
   std::function<void()> OnAdClosed;
 };
 
-// The network's one rewarded-video object, shared for the whole run.
+// The network's one rewarded-video object, shared for the whole run: its
+// handlers outlive the scene that set them, so they must not point into it.
 class RewardedVideoAd {
  public:
   virtual ~RewardedVideoAd() = default;
+  // Loads the next video; while one is loaded or loading, does nothing more.
+  // A video being shown does not stop the next one from loading.
   virtual void LoadAd(const std::string& adUnitId) = 0;
   virtual bool IsLoaded() const = 0;
   // Plays the loaded video; without one, does nothing. OnAdRewarded is raised

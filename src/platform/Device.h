@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,6 +52,14 @@ class DeviceService {
   virtual std::optional<CapturedFrame> ReadScreenPixels() = 0;
   virtual void ShareImage(const ShareImageRequest& request) = 0;
   virtual void ShareText(const std::string& subject, const std::string& text) = 0;
+  // The local wall-clock time to the second (the names of files the game
+  // writes); a test's device gives a fixed one.
+  virtual std::tm LocalTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+  }
   virtual void Tick(float /*unscaledSeconds*/) {}
 };
 

@@ -13,6 +13,9 @@ struct Input {
   static Vector2 mousePosition();  // screen pixels, origin bottom-left
   // A key was pressed in this frame. Names: "Escape", "A", "Space", ...
   static bool GetKeyDown(std::string_view keyName);
+  // The text typed in this frame, UTF-8, in the order typed: a backspace is
+  // '\b' and Enter is '\n'. Empty in most frames; gone the next one.
+  static std::string_view inputString();
 };
 
 // Seeded random numbers; the seed comes from the command line.

@@ -50,6 +50,9 @@ class MessagingService {
   virtual void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) = 0;
   virtual void OnTokenReceived(std::function<void(const std::string& token)> handler) = 0;
   virtual void OnMessageReceived(std::function<void(const PushMessage&)> handler) = 0;
+  // The kit's default application, by name; meaningful once the check has
+  // answered Available.
+  virtual std::string DefaultAppName() const { return "[DEFAULT]"; }
   virtual void Tick(float /*unscaledSeconds*/) {}
 };
 

@@ -40,6 +40,13 @@ RawInput Key(const char* name, bool repeat = false) {
 }
 InputAction At(Act kind, float x, float y) { return {kind, {x, y}, {}}; }
 InputAction KeyAction(const char* name) { return {Act::Key, {}, name}; }
+RawInput Text(const char* typed) {
+  RawInput in;
+  in.kind = Kind::Text;
+  in.text = typed;
+  return in;
+}
+InputAction Typed(const char* text) { return {Act::Text, {}, text}; }
 
 std::string Describe(const Actions& actions) {
   std::string s;
@@ -88,7 +95,10 @@ TEST(InputMapper, MapsPointerAndKeyEventsIntoTheFrame) {
        {At(Act::UiDown, 360, 640), At(Act::UiDown, 460, 640), At(Act::UiUp, 460, 640)}},
       {"keys by name; repeats are not presses",
        {Key("Escape"), Key("A"), Key("A", true), Key("1"), Key("Return")},
-       {KeyAction("Escape"), KeyAction("A"), KeyAction("1"), KeyAction("Return")}},
+       {KeyAction("Escape"), KeyAction("A"), KeyAction("1"), Typed("\n"), KeyAction("Return")}},
+      {"text is typed as it comes; Backspace types on every repeat, Return once a press",
+       {Text("Zo\xC3\xAB"), Key("Backspace"), Key("Backspace", true), Key("Return", true), Key("Keypad Enter")},
+       {Typed("Zo\xC3\xAB"), Typed("\b"), KeyAction("Backspace"), Typed("\b"), Typed("\n"), KeyAction("Keypad Enter")}},
       {"Space taps the middle of the game before the pointer was seen",
        {Key("Space")},
        {At(Act::Tap, 360, 640), KeyAction("Space")}},
@@ -182,6 +192,14 @@ TEST(InputMapper, ReadsSdlEventsInOutputPixels) {
     EXPECT_EQ(in->position, (Vector2{450, 400}));
   }
 
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  SDL_strlcpy(typed.text.text, "\xC3\xA9", sizeof typed.text.text);
+  in = InputMapper::FromSdl(typed, hiDpi, output);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->kind, Kind::Text);
+  EXPECT_EQ(in->text, "\xC3\xA9");
+
   SDL_Event window{};
   window.type = SDL_WINDOWEVENT;
   EXPECT_FALSE(InputMapper::FromSdl(window, hiDpi, output));
@@ -244,6 +262,13 @@ TEST_F(InputMapperMenuTest, AClickThroughTheLetterboxPressesTheButtonAndIsTheGam
   Step();
   EXPECT_EQ(Probe().calls.size(), 2u);
   EXPECT_EQ(Probe().pressedFrames, 1);
+}
+
+TEST_F(InputMapperMenuTest, TypedTextIsTheFramesInputStringInOrderAndGoneTheNext) {
+  Feed({Text("ab"), Key("Backspace"), Text("c"), Key("Return")}, kBox);
+  EXPECT_EQ(Input::inputString(), "ab\bc\n");
+  Step();
+  EXPECT_EQ(Input::inputString(), "");
 }
 
 TEST_F(InputMapperMenuTest, SpaceAndAFingerAreTapsAndKeysReachTheGame) {

@@ -5,8 +5,11 @@
 #include "engine/DataReader.h"
 #include "flow/FlowFixture.h"
 #include "flow/GameManager.h"
+#include "headless/services/ScriptedDevice.h"
+#include "headless/services/ScriptedServices.h"
 #include "level/LevelLoader.h"
 #include "player/PlayerController.h"
+#include "support/TempDir.h"
 
 namespace tp {
 namespace {
@@ -240,14 +243,31 @@ TEST_F(GameManagerLabels, ShowsTheAndroidStoreButtonsOnly) {
   EXPECT_TRUE(Active("GooglePlay2"));
 }
 
-TEST_F(GameManagerTest, StoreButtonsReportTheConfiguredAddress) {
+TEST_F(GameManagerTest, StoreButtonsOpenTheStorePagesOfTheDeploymentSettings) {
+  test::TempDir data;
+  DeploymentSettings settings;
+  settings.androidStorePage = "https://example.invalid/android";
+  settings.iosDeveloperPage = "https://example.invalid/dev";
+  ScriptedHandles fakes;
+  world.SetServices(MakeScriptedServices(settings, data.Path(), &fakes));
+  GameManager& gm = PlayScene();
+  gm.Reatagpstore();
+  gm.Reatappstore();
+  EXPECT_EQ(fakes.device->openedUrls(),
+            (std::vector<std::string>{"https://example.invalid/android", "https://example.invalid/dev"}));
+}
+
+TEST_F(GameManagerTest, AStorePageTheSettingsLeaveEmptyOpensNothing) {
+  test::TempDir data;
+  ScriptedHandles fakes;
+  world.SetServices(MakeScriptedServices(DeploymentSettings{}, data.Path(), &fakes));
   GameManager& gm = PlayScene();
   test::LogCapture log;
   gm.Reatagpstore();
-  gm.appStoreUrl = "https://example.invalid/dev";
   gm.Reatappstore();
-  EXPECT_EQ(log.Matching(GameManager::kDefaultGoogleStoreUrl).size(), 1u);
-  EXPECT_EQ(log.Matching("https://example.invalid/dev").size(), 1u);
+  EXPECT_TRUE(fakes.device->openedUrls().empty());
+  EXPECT_EQ(log.Matching("store.android is not set").size(), 1u);
+  EXPECT_EQ(log.Matching("store.iosDeveloper is not set").size(), 1u);
 }
 
 }  // namespace

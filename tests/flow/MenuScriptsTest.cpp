@@ -315,16 +315,20 @@ TEST_F(MenuSceneTest, EveryButtonCallsBoundMethodsOfComponentsItsTargetsCarry) {
   EXPECT_GT(bindings, 0);
 }
 
-TEST_F(MenuSceneTest, ShareRateAndAccountAreShownButCannotBePressedYet) {
+TEST_F(MenuSceneTest, ShareRateAndTellAFriendClickAndCallTheirSharingMethods) {
   Load("Menu");
-  for (const char* name : {"Share", "Rate", "Account"}) {
+  const std::pair<const char*, const char*> buttons[] = {
+      {"Share", "ButtonShare"}, {"Rate", "RateUs"}, {"TellAFriend", "ShareBtnTextShare"}};
+  for (const auto& [name, method] : buttons) {
     // The options menu is hidden at start: found from an active parent.
     Transform* t = world.Find("Canvas/Menus")->transform().Find(std::string("OpitionsMenu/Card/") + name);
     ASSERT_NE(t, nullptr) << name;
     const Button* button = t->gameObject().GetComponent<Button>();
     ASSERT_NE(button, nullptr) << name;
-    EXPECT_FALSE(button->interactable) << name;
-    EXPECT_TRUE(button->onClick.bindings.empty()) << name;
+    EXPECT_TRUE(button->interactable) << name;
+    ASSERT_EQ(button->onClick.bindings.size(), 2u) << name;
+    EXPECT_EQ(button->onClick.bindings[0].method, "ButtonClick") << name;
+    EXPECT_EQ(button->onClick.bindings[1].method, method) << name;
   }
 }
 

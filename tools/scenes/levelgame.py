@@ -29,6 +29,9 @@ import os
 import sys
 
 import characters
+import account
+import sharing
+import ads  # after characters: its constants need this module whole
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE_FILE = os.path.join("assets", "Scenes", "LevelGame.json")
@@ -327,14 +330,13 @@ def game_over_buttons():
                      to_ui("SelectCharacter"), icon_size=0.66),
         round_button("Snail", centered((205, 40), (132, 132)), YELLOW_BUTTON, "SnailIcon",
                      to_ui("GetSnail"), icon_size=0.7),
-        # Share, Rate and Account wait for the online services.
-        round_button("Share", centered((-65, row_y), small), BLUE_BUTTON, "IconShare", interactable=False),
-        round_button("Rate", centered((65, row_y), small), ORANGE_BUTTON, "IconRate", interactable=False),
+        sharing.share_button(centered((-65, row_y), small)),
+        sharing.rate_button(centered((65, row_y), small)),
         obj("Sound", centered((-195, row_y), small), children=[
             round_button("SoundOff", fill(), TEAL_BUTTON, "IconSound", to_sound, size=small[0]),
             round_button("SoundOn", fill(), TEAL_BUTTON, "IconSoundOff", to_sound, active=False, size=small[0]),
         ]),
-        round_button("Account", centered((195, row_y), small), VIOLET_BUTTON, "IconAccount", interactable=False),
+        account.open_button(centered((195, row_y), small)),
         round_button("Map", rect(BOTTOM_LEFT, (100, 110), (120, 120), pivot=CENTER), ORANGE_BUTTON, "IconHome",
                      to_levels("LoadMapLevel")),
     ])
@@ -521,7 +523,9 @@ def popups():
                          to_levels("LevelCompelte")),
         ]),
     ], active=False)
-    return obj("Popups", canvas(3), children=[help_panel, level_complete, *characters.popups()])
+    # The unlock announcement draws over the account popup: a first login announces a character.
+    return obj("Popups", canvas(3), children=[help_panel, level_complete, *account.popups(), *characters.popups(),
+                                               *ads.popups()])
 
 
 # ---- the scene ------------------------------------------------------------------
@@ -578,9 +582,10 @@ def scene():
             obj("CharacterManager", {"type": "AudioSource", "volume": 1},
                 {"type": "CharacterManager", "_audioSource": "CharacterManager", **characters.manager_fields()}),
             map_markers(),
-            obj("Demo", {"type": "Demo"}),
+            ads.demo(),
             snail.shop(),
             obj("MenuScripts", {"type": "MenuScripts", "levelTextToPlay": "Canvas2/Play/Label"}),
+            *sharing.objects(),
         ],
     }
 

@@ -1,5 +1,10 @@
 #include "desktop/services/DesktopServices.h"
 
+#include "desktop/services/DesktopDevice.h"
+#include "desktop/services/DesktopPush.h"
+#include "desktop/services/HouseAds.h"
+#include "desktop/services/LocalAccount.h"
+
 namespace tp::desktop {
 
 std::shared_ptr<OutsideServices> MakeDesktopServices(const DeploymentSettings& settings,
@@ -11,17 +16,25 @@ std::shared_ptr<OutsideServices> MakeDesktopServices(const DeploymentSettings& s
   (void)window;
   (void)options;
   // ads:
+  services->ads = MakeHouseAds(options.adLoadSeconds);
   // account:
+  services->social = MakeLocalAccount(dataDir);
   // push:
+  services->notifications = MakeDesktopNotifications();
+  services->messaging = MakeDesktopMessaging(settings, options.pushMessage);
   // device:
+  services->device = MakeDesktopDevice(dataDir, window);
   services->FillMissingWithOff();
   return services;
 }
 
 void RegisterDesktopServiceComponents() {
   // ads:
+  RegisterHouseAdComponents();
   // account:
+  RegisterLocalAccountComponents();
   // device:
+  RegisterDesktopDeviceComponents();
 }
 
 }  // namespace tp::desktop

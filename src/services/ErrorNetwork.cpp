@@ -1,0 +1,9 @@
+#include "services/ErrorNetwork.h"
+
+#include "platform/GameObject.h"
+
+namespace tp {
+
+void ErrorNetwork::Deactive() { gameObject().SetActive(false); }
+
+}  // namespace tp
