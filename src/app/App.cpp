@@ -57,6 +57,12 @@ struct Options {
   // The bot plays levels range.first..range.last.
   bool autoplay = false;
   bool tour = false;  // with autoplay: the game-over panel tour
+  // With autoplay headless: "look-ahead" measures the tiles the bot taps;
+  // reportTargets makes a missed target exit 1.
+  std::string report;
+  bool reportTargets = false;
+  bool human = false;  // with autoplay: the person-model bot, every level once per seed
+  SeedRange seeds;     // with human: the seeds of the tries (default: --seed alone)
   AutoplayRange range;
   // Outside services: "desktop" (the player's) or "scripted" (the fakes a
   // script drives); "" for the default of the run mode.
@@ -215,6 +221,23 @@ int RunApp(int argc, char** argv) {
       cli.add_flag("--tour", options.tour,
                    "With --autoplay: two deaths on purpose, one with a character change and a restart, one "
                    "with the snail (the data folder is given a snail)");
+  CLI::Option* humanOption =
+      cli.add_flag("--human", options.human,
+                   "With --autoplay --headless: a bot that plays like a person (sees only the screen, reacts in "
+                   "0.2-0.3 s, taps within 40 ms of its aim); each level of --levels is tried once from its start "
+                   "for every seed; exit 0 only if 95% of the tries and 3 of 5 of every level's tries were finished");
+  std::string seedsText;
+  CLI::Option* seedsOption =
+      cli.add_option("--seeds", seedsText, "With --human: the seeds A-B to try every level with (default: --seed)")
+          ->type_name("A-B");
+  CLI::Option* reportOption =
+      cli.add_option("--report", options.report,
+                     "With --autoplay --headless: look-ahead prints, after the table of levels, how early every "
+                     "arrow and jump tile the bot taps is wholly on screen, its safe tap window and its highlight")
+          ->check(CLI::IsMember({"look-ahead"}));
+  CLI::Option* reportTargetsOption = cli.add_flag(
+      "--report-targets", options.reportTargets,
+      "With --report look-ahead: exit 1 when a look-ahead, tap-window or highlight target is missed (named on stderr)");
   std::string levelsText;
   CLI::Option* levelsOption =
       cli.add_option("--levels", levelsText, "With --autoplay: the levels A-B to play (default 1-145)")
@@ -252,6 +275,47 @@ int RunApp(int argc, char** argv) {
   }
   if (tourOption->count() > 0 && !options.autoplay) {
     std::cerr << "tumblepaw: --tour is for --autoplay\n";
+    return 2;
+  }
+  if (humanOption->count() > 0 && !options.autoplay) {
+    std::cerr << "tumblepaw: --human is for --autoplay\n";
+    return 2;
+  }
+  if (seedsOption->count() > 0 && !options.human) {
+    std::cerr << "tumblepaw: --seeds is for --autoplay --human\n";
+    return 2;
+  }
+  if (options.human) {
+    const char* clash = options.tour                      ? "--tour"
+                        : !options.headless               ? "a window (add --headless)"
+                        : options.services == "desktop"   ? "--services desktop"
+                        : cli.count("--seed") > 0 && seedsOption->count() > 0 ? "--seed and --seeds together"
+                                                                              : nullptr;
+    if (clash) {
+      std::cerr << "tumblepaw: --human cannot be used with " << clash << "\n";
+      return 2;
+    }
+    options.seeds = {options.seed, options.seed};
+    if (seedsOption->count() > 0)
+      if (std::string err = ParseSeedRange(seedsText, options.seeds); !err.empty()) {
+        std::cerr << "tumblepaw: --seeds: " << err << "\n";
+        return 2;
+      }
+  }
+  if (reportOption->count() > 0) {
+    const char* clash = !options.autoplay   ? "no --autoplay"
+                        : !options.headless ? "a window (add --headless)"
+                        : options.tour      ? "--tour"
+                        : options.human     ? "--human"
+                                            : nullptr;
+    if (clash) {
+      std::cerr << "tumblepaw: --report is for --autoplay --headless without --tour or --human, found " << clash
+                << "\n";
+      return 2;
+    }
+  }
+  if (reportTargetsOption->count() > 0 && reportOption->count() == 0) {
+    std::cerr << "tumblepaw: --report-targets is for --report look-ahead\n";
     return 2;
   }
   if (levelsOption->count() > 0 && !options.autoplay) {
@@ -380,6 +444,39 @@ int RunApp(int argc, char** argv) {
     services = desktop::MakeDesktopServices(deployment, dataDir, app.get(), serviceOptions);
   }
 
+  // Every try of the person-model bot starts a fresh game on the level, from
+  // the map, with services of its own; the store is shared, so each level is
+  // opened on the map first (the store is only ever raised).
+  if (options.autoplay && options.human) {
+    bool raisedSaid = false;
+    const TryWorldMaker makeWorld = [&](int level, uint32_t seed, std::string& why) -> std::unique_ptr<World> {
+      if (store->GetInt(key::kValueMaxLevel, 0) < level && level > 1) {
+        store->SetInt(key::kValueMaxLevel, level);
+        store->Save();
+        if (!raisedSaid)
+          std::cerr << "autoplay: human: the highest level reached is raised to each level before its tries, in "
+                    << dataDir.string() << ", so that the level can be chosen on the map\n";
+        raisedSaid = true;
+      }
+      auto world = std::make_unique<World>();
+      world->Seed(seed);
+      world->SetServices(MakeScriptedServices(deployment, dataDir, nullptr));
+      world->SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
+      Options tryOptions = options;
+      tryOptions.level = level;
+      if (!LoadStartScene(*world, tryOptions, "--levels")) {
+        why = "the level could not be started (see above)";
+        return nullptr;
+      }
+      return world;
+    };
+    const int humanStatus = RunHumanHeadless(makeWorld, options.range, options.seeds, g_stopRequested, std::cout,
+                                             std::cerr, isatty(fileno(stderr)) != 0);
+    store->Save();
+    SetActiveSettingsStore(nullptr);
+    return humanStatus;
+  }
+
   int status;
   {
     World world;
@@ -406,7 +503,8 @@ int RunApp(int argc, char** argv) {
         status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr, options.tour);
       } else {
         status = RunAutoplayHeadless(world, options.range, g_stopRequested, std::cout, std::cerr,
-                                     isatty(fileno(stderr)) != 0, options.tour);
+                                     isatty(fileno(stderr)) != 0, options.tour,
+                                     AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
       }
     } else if (app) {
       status = RunDesktop(world, options, *app);

@@ -2,16 +2,25 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "bot/AutoPlayer.h"
 #include "bot/AutoplayReport.h"
 #include "bot/AutoplayTour.h"
+#include "bot/HumanPlayer.h"
+#include "bot/HumanPlayerReport.h"
+#include "bot/LookAheadRecorder.h"
+#include "bot/LookAheadReport.h"
 #include "bot/RunRecorder.h"
+#include "camera/RotationCamera.h"
 #include "desktop/DesktopApp.h"
 #include "engine/World.h"
 #include "flow/LevelManager.h"
+#include "platform/Camera.h"
 #include "platform/UI.h"
 
 namespace tp {
@@ -96,10 +105,20 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range) {
 }
 
 int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
-                        std::ostream& err, bool errIsTerminal, bool tour) {
+                        std::ostream& err, bool errIsTerminal, bool tour, AutoplayReportOptions report) {
   AutoPlayer bot;
   RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
   const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
+  std::unique_ptr<lookahead::LookAheadRecorder> lookAhead;
+  if (report.lookAhead)
+    lookAhead = std::make_unique<lookahead::LookAheadRecorder>(lookahead::LookAheadRecorder::Hooks{
+        [&](bool press) {
+          world.input().pointerPressed = press;
+          world.Step(kFrameSeconds);
+          CloseHelpPanelIfShown();
+          run.Observe();
+        },
+        [&] { return bot.Look(); }, [&] { return run.done() && !run.succeeded(); }});
   const double gameStart = world.time();
   const Clock::time_point realStart = Clock::now();
   double lastProgress = -kProgressSeconds;
@@ -113,6 +132,7 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
       break;
     }
     world.input().pointerPressed = tap;
+    const bool pressed = tap;
     world.Step(kFrameSeconds);
     CloseHelpPanelIfShown();
     run.Observe();
@@ -121,6 +141,7 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
       tap = guide->FilterTap(tap, bot, run);
       guide->Step(run);
     }
+    if (lookAhead) lookAhead->AfterFrame(pressed, run.currentLevel());
 
     // Reading the clock every frame costs next to nothing against a frame.
     const double real = SecondsSince(realStart);
@@ -143,7 +164,18 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
   err << autoplay::ProgressLine(run.levelsFinished(), run.levelCount(), gameSeconds, realSeconds) << "\n";
   ReportFailure(err, run, bot);
   autoplay::WriteTable(out, run, gameSeconds, realSeconds);
-  return run.succeeded() ? 0 : 1;
+  int status = run.succeeded() ? 0 : 1;
+  if (lookAhead) {
+    lookAhead->Finish();
+    out << "\n";
+    const lookahead::Summary summary = lookahead::WriteLookAheadReport(out, lookAhead->TappedRecords());
+    if (report.targets)
+      for (const std::string& failed : summary.failedTargets) {
+        err << "autoplay: look-ahead target not met: " << failed << "\n";
+        status = 1;
+      }
+  }
+  return status;
 }
 
 int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
@@ -181,6 +213,151 @@ int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange rang
   ReportFailure(err, run, bot);
   autoplay::WriteTable(out, run, world.time() - gameStart, SecondsSince(realStart));
   return run.succeeded() ? 0 : 1;
+}
+
+// ---- the person-model bot -------------------------------------------------
+
+namespace {
+
+// What the person did at the last arrow or jump tile on the runner's line,
+// for the row of a try that died, and the few words it is counted by.
+void DescribeLastTile(const HumanPlayer& person, double now, human::TryResult& out) {
+  if (!person.hasTarget()) {
+    out.lastTile = "no arrow or jump tile on the runner's line";
+    out.cause = "no tile ahead";
+    return;
+  }
+  const HumanPlayer::Tile& tile = person.target();
+  const bool arrow = tile.kind == HumanPlayer::Kind::Arrow;
+  char text[320];
+  const char* kind = arrow ? "arrow" : "jump";
+  const char* way = tile.points.x < 0 ? "left" : tile.points.x > 0 ? "right" : tile.points.y > 0 ? "up" : "down";
+  const std::string name = arrow ? std::string("arrow pointing ") + way : std::string("jump tile");
+  std::snprintf(text, sizeof text, "%s at (%.2f, %.2f)", name.c_str(), tile.centre.x, tile.centre.y);
+  out.lastTile = text;
+  const HumanPlayer::Tap* tap = nullptr;
+  for (const HumanPlayer::Tap& t : person.taps())
+    if (t.tile.centre == tile.centre && t.tile.seenAt == tile.seenAt) tap = &t;
+  if (!tap) {
+    std::snprintf(text, sizeof text,
+                  ": not tapped, on screen for %.2f s (reaction %.2f s), runner %.2f before its centre",
+                  now - tile.seenAt, tile.reactionSeconds, person.targetAhead());
+    out.lastTile += text;
+    out.cause = std::string(kind) + " not tapped";
+    return;
+  }
+  // Where the runner was when the press was read, past the tile's centre;
+  // the reaction time held the press back when the planned moment had
+  // already come at the look before.
+  const float aimBefore = arrow ? 0.0f : HumanPlayer::kJumpAimBefore;
+  const float past = tap->speed * static_cast<float>(tap->at - tap->lookedAt) - tap->beforeAim - aimBefore;
+  const bool reactionBound = tap->lookedAt < tap->tile.seenAt + tap->tile.reactionSeconds &&
+                             tap->plannedAt + tap->tile.errorSeconds < tap->lookedAt;
+  std::snprintf(text, sizeof text, ": tapped %.2f %s its centre, %.2f s after it came on screen (reaction %.2f s%s)",
+                std::fabs(past), past >= 0 ? "past" : "before", tap->at - tap->tile.seenAt, tap->tile.reactionSeconds,
+                reactionBound ? ", the earliest it could" : "");
+  out.lastTile += text;
+  out.cause = std::string(kind) + (reactionBound ? " tapped as soon as seen"
+                                   : past >= 0   ? " tapped late"
+                                                 : " tapped early");
+}
+
+human::TryResult PlayTry(World& world, int level, uint32_t seed, const std::atomic<bool>& stopRequested) {
+  HumanPlayer person(HumanPlayer::TrySeed(seed, level));
+  RunRecorder run(level, level, level == LevelManager::kLevelCount);
+  const double start = world.time();
+  int cameraMode = 0;
+  bool tap = false;
+  while (!run.done()) {
+    if (stopRequested) {
+      run.Abort("stopped by a signal");
+      break;
+    }
+    world.input().pointerPressed = tap;
+    world.Step(kFrameSeconds);
+    CloseHelpPanelIfShown();
+    run.Observe();
+    const Camera* camera = Camera::main();
+    tap = camera && person.Look(SeePicture(world.Roots(), *camera), world.time(), kFrameSeconds);
+    // The mode goes back to none at a death: keep the one the runner died in.
+    if (person.seesRunner())
+      if (const RotationCamera* turns = RotationCamera::_instance.get()) cameraMode = turns->state;
+  }
+  human::TryResult r;
+  r.level = level;
+  r.seed = seed;
+  r.gameSeconds = world.time() - start;
+  r.finished = run.succeeded();
+  if (!r.finished) {
+    const RunRecorder::LevelResult* last = run.results().empty() ? nullptr : &run.results().back();
+    r.note = last ? last->note : "not started";
+    r.where = last ? autoplay::Where(*last) : "the start";
+    r.speed = person.speed();
+    r.cameraMode = human::CameraModeName(cameraMode);
+    DescribeLastTile(person, world.time(), r);
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string ParseSeedRange(std::string_view text, SeedRange& range) {
+  const std::string expected = "expected A-B (or N), whole numbers with 0 <= A <= B <= 4294967295, found \"" +
+                               std::string(text) + "\"";
+  auto read = [](std::string_view t, uint32_t& v) {
+    const char* end = t.data() + t.size();
+    auto [stop, ec] = std::from_chars(t.data(), end, v);
+    return !t.empty() && ec == std::errc() && stop == end;
+  };
+  SeedRange r;
+  const size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    if (!read(text, r.first)) return expected;
+    r.last = r.first;
+  } else if (!read(text.substr(0, dash), r.first) || !read(text.substr(dash + 1), r.last)) {
+    return expected;
+  }
+  if (r.first > r.last) return expected;
+  range = r;
+  return "";
+}
+
+int RunHumanHeadless(const TryWorldMaker& makeWorld, AutoplayRange range, SeedRange seeds,
+                     const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err,
+                     bool errIsTerminal) {
+  std::vector<human::TryResult> tries;
+  const Clock::time_point realStart = Clock::now();
+  double gameSeconds = 0;
+  const int levelCount = range.last - range.first + 1;
+  int status = -1;
+  for (int level = range.first; level <= range.last && status < 0; ++level) {
+    for (uint64_t seed = seeds.first; seed <= seeds.last && status < 0; ++seed) {
+      if (stopRequested) {
+        err << "autoplay: human: stopped by a signal before level " << level << ", seed " << seed << "\n";
+        status = 1;
+        break;
+      }
+      std::string why;
+      std::unique_ptr<World> world = makeWorld(level, static_cast<uint32_t>(seed), why);
+      if (!world) {
+        err << "autoplay: human: level " << level << ", seed " << seed << ": " << why << "\n";
+        status = 2;
+        break;
+      }
+      tries.push_back(PlayTry(*world, level, static_cast<uint32_t>(seed), stopRequested));
+      gameSeconds += tries.back().gameSeconds;
+    }
+    const std::string line = autoplay::ProgressLine(level - range.first + 1, levelCount, gameSeconds,
+                                                    SecondsSince(realStart));
+    if (errIsTerminal)
+      err << "\r" << line << std::flush;
+    else if ((level - range.first + 1) % kProgressLevels == 0 || level == range.last)
+      err << line << "\n";
+  }
+  if (errIsTerminal) err << "\n";
+  human::WriteTable(out, tries, seeds.first, seeds.last, gameSeconds, SecondsSince(realStart));
+  if (status >= 0) return status;
+  return human::Summarise(tries).targetMet ? 0 : 1;
 }
 
 }  // namespace tp

@@ -16,7 +16,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,6 +38,15 @@ struct AutoplayRange {
 inline constexpr double kProgressSeconds = 0.2;
 inline constexpr int kProgressLevels = 10;
 
+// `--report look-ahead` (headless only): while the bot plays, the look-ahead
+// measurement (bot/LookAheadRecorder.h) follows every arrow and jump tile it
+// taps, and its tables follow the table of levels on `out`. With `targets`, a
+// target the figures miss makes the exit status 1 and is named on `err`.
+struct AutoplayReportOptions {
+  bool lookAhead = false;
+  bool targets = false;
+};
+
 // Reads "A-B" (or a single "N", meaning N-N): whole numbers with
 // 1 <= A <= B <= 145. Returns "" or what is wrong. It does not look for the
 // level files.
@@ -42,8 +54,27 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range);
 
 // `world` has the play scene loaded and level range.first started in it.
 int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
-                        std::ostream& err, bool errIsTerminal, bool tour = false);
+                        std::ostream& err, bool errIsTerminal, bool tour = false,
+                        AutoplayReportOptions report = {});
 int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
                       const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour = false);
+
+// `--autoplay --human`: the person-model bot (HumanPlayer) tries every level
+// of `range` once from its start for every seed of `seeds`, each try in a
+// fresh world from `makeWorld`, and prints the table of HumanPlayerReport.
+// Exit status: 0 when the run reached the bar a fair game is held to, 1 when
+// it did not (the table says why), 2 when a try could not be started.
+struct SeedRange {
+  uint32_t first = 1;
+  uint32_t last = 1;
+};
+// Reads "A-B" (or "N"): whole numbers 0 <= A <= B < 2^32. Returns "" or what is wrong.
+std::string ParseSeedRange(std::string_view text, SeedRange& range);
+// A world seeded with `seed`, with the play scene loaded and `level` pressed
+// on the map; nullptr (with `why` set) when that cannot be done.
+using TryWorldMaker = std::function<std::unique_ptr<World>(int level, uint32_t seed, std::string& why)>;
+int RunHumanHeadless(const TryWorldMaker& makeWorld, AutoplayRange range, SeedRange seeds,
+                     const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err,
+                     bool errIsTerminal);
 
 }  // namespace tp

@@ -1,3 +1,4 @@
+#include "bot/QuarterTurn.h"
 #include "bot/AutoPlayer.h"
 
 #include <cmath>
@@ -28,21 +29,7 @@ constexpr const char* kFlightTags[] = {"Fly1", "Fly2", "Fly3", "Fly4"};
 
 float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 
-// Up, left or right from a rotation in degrees: the nearest of 0, 90, 270
-// (a running character leans a little, a tile sits exactly).
-Vector2 DirectionOf(float degrees) {
-  const int quarter = static_cast<int>(std::lround(degrees / 90.0f)) & 3;
-  switch (quarter) {
-    case 0:
-      return {0, 1};
-    case 1:
-      return {-1, 0};
-    case 2:
-      return {0, -1};
-    default:
-      return {1, 0};
-  }
-}
+Vector2 DirectionOf(float degrees) { return NearestQuarterTurn(degrees); }
 
 // The direction a tap on an arrow turned `degrees` sends the character, as
 // the character reads it; (0, 0) for a rotation it does not turn on.

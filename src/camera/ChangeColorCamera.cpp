@@ -1,12 +1,10 @@
 #include "camera/ChangeColorCamera.h"
 
 #include <algorithm>
-#include <climits>
-#include <optional>
-#include <span>
 
 #include "camera/FollowCamera.h"
 #include "camera/RotationCamera.h"
+#include "core/ColourThemes.h"
 #include "core/Lerp.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
@@ -23,10 +21,6 @@ namespace {
 
 // ---- themes -------------------------------------------------------------------
 
-constexpr int kThemeCount = 10;
-constexpr int kPurple = 4;
-constexpr int kSlowDown = 7;
-constexpr int kSnail = 8;
 constexpr int kNone = -1;
 
 // What a theme shows. Entries are indices into `color`, `daGiac` and `BG`;
@@ -38,98 +32,21 @@ struct ThemeLook {
   int background;
 };
 
-// One row per theme; the rule lists below read best one rule a line.
+// One row per theme, in theme order.
 // clang-format off
-constexpr ThemeLook kLooks[kThemeCount] = {
-    {true, 0, 0, 0},              // 0 green
-    {true, 1, 1, 0},              // 1 orange
-    {true, 2, 2, 0},              // 2 CamSam
-    {true, 3, 3, 0},              // 3 pink blur
-    {true, 4, 4, 0},              // 4 violet: the purple speed-up
-    {true, 5, 5, 0},              // 5 blue blur
-    {true, 6, 6, 0},              // 6 blue
-    {true, kNone, kNone, kNone},  // 7 pink and finishes: the slow-down only
-    {false, 8, kNone, 1},         // 8 the snail look
-    {false, 9, 1, 0},             // 9 the level map
-};
-
-// Speeds a colour gate sets, by the level index L in play (counted from 0).
-// Optional columns left empty keep the value they had.
-struct LevelRule {
-  int fromLevel;
-  int toLevel;  // inclusive
-  float speedUp;
-  float characterAnimSpeed;
-  std::optional<float> cameraAnimSpeed;
-  std::optional<bool> change;      // the character animator's "Change"
-  std::optional<float> smoothing;  // the follow camera's
-};
-
-constexpr int kAndMore = INT_MAX;
-constexpr std::nullopt_t kKeep = std::nullopt;
-
-const LevelRule kGreenRules[] = {
-    {2, 2, 3.5f, 1.22f, kKeep, false, kKeep},
-    {9, 15, 3.7f, 1.3f, kKeep, false, kKeep},
-    {16, 22, 4.1f, 1.4f, kKeep, true, 18.0f},
-    {23, kAndMore, 4.35f, 1.9f, kKeep, true, 14.0f},
-};
-const LevelRule kOrangeRules[] = {
-    {3, 3, 3.2f, 1.14f, kKeep, false, kKeep},
-    {10, 16, 3.7f, 1.3f, 1.0f, false, kKeep},
-    {17, 38, 4.1f, 1.6f, 1.2f, true, kKeep},
-    {39, kAndMore, 4.5f, 1.88f, 1.4f, true, kKeep},
-};
-const LevelRule kCamSamRules[] = {
-    {11, 15, 3.6f, 1.32f, 0.8f, kKeep, kKeep},
-    {16, 25, 4.1f, 1.5f, 1.2f, true, kKeep},
-    {26, 39, 4.4f, 1.55f, 1.2f, true, kKeep},
-    {40, 54, 4.5f, 1.88f, 1.2f, true, kKeep},
-    {55, 99, 5.0f, 2.1f, 1.41f, true, kKeep},
-    {100, kAndMore, 5.0f, 2.55f, 1.45f, true, kKeep},
-};
-const LevelRule kPinkBlurRules[] = {
-    {4, 4, 3.5f, 1.35f, kKeep, false, kKeep},
-    {12, 18, 4.0f, 1.55f, 0.9f, false, kKeep},
-    {19, 39, 4.5f, 1.82f, 1.23f, true, kKeep},
-    {40, 64, 5.0f, 2.0f, 1.41f, true, kKeep},
-    {65, kAndMore, 5.3f, 2.11f, 1.5f, true, kKeep},
-};
-const LevelRule kBlueBlurRules[] = {
-    {1, 1, 3.0f, 1.1f, kKeep, false, kKeep},
-    {7, 7, 3.2f, 1.0f, kKeep, false, kKeep},
-    {14, 20, 3.5f, 1.1f, 0.9f, false, kKeep},
-    {21, 39, 4.2f, 1.5f, 1.2f, true, kKeep},
-    {40, 64, 4.5f, 1.86f, 1.3f, true, kKeep},
-    {65, kAndMore, 5.3f, 2.11f, 1.54f, true, kKeep},
-};
-const LevelRule kBlueRules[] = {
-    {8, 21, 2.9f, 1.2f, 1.0f, false, kKeep},
-    {22, 39, 4.5f, 1.82f, 1.18f, true, kKeep},
-    {40, 64, 5.0f, 2.0f, 1.41f, true, kKeep},
-    {65, kAndMore, 5.15f, 2.2f, 1.51f, true, kKeep},
+constexpr ThemeLook kLooks[theme::kCount] = {
+    {true, 0, 0, 0},              // green
+    {true, 1, 1, 0},              // orange
+    {true, 2, 2, 0},              // CamSam
+    {true, 3, 3, 0},              // pink blur
+    {true, 4, 4, 0},              // violet: the purple speed-up
+    {true, 5, 5, 0},              // blue blur
+    {true, 6, 6, 0},              // blue
+    {true, kNone, kNone, kNone},  // pink and finishes: the slow-down only
+    {false, 8, kNone, 1},         // the snail look
+    {false, 9, 1, 0},             // the level map
 };
 // clang-format on
-
-// Themes 4, 7, 8 and 9 have no level rules.
-std::span<const LevelRule> RulesOf(int theme) {
-  switch (theme) {
-    case 0:
-      return kGreenRules;
-    case 1:
-      return kOrangeRules;
-    case 2:
-      return kCamSamRules;
-    case 3:
-      return kPinkBlurRules;
-    case 5:
-      return kBlueBlurRules;
-    case 6:
-      return kBlueRules;
-    default:
-      return {};
-  }
-}
 
 // ---- size effects ---------------------------------------------------------------
 
@@ -158,6 +75,10 @@ Animator* CameraAnimator() {
   return rotation ? rotation->_animCam.get() : nullptr;
 }
 
+void ShowIf(const ObjectRef& object, bool show) {
+  if (GameObject* o = object.get(); o && o->activeSelf() != show) o->SetActive(show);
+}
+
 void ScaleToward(const ObjectRef& object, Vector3 goal, float t) {
   if (GameObject* o = object.get()) o->transform().SetLocalScale(lerp(o->transform().localScale(), goal, t));
 }
@@ -180,6 +101,7 @@ void ChangeColorCamera::Awake() {
 void ChangeColorCamera::Start() {
   if (!BG.empty() && BG[0]) BG[0]->SetActive(true);
   if (BG.size() > 1 && BG[1]) BG[1]->SetActive(false);
+  ShowMapMarkers();
   sprites.clear();
   CollectSprites(gameObject(), sprites);
   _camera = Ref<Camera>(GetComponent<Camera>());
@@ -188,13 +110,13 @@ void ChangeColorCamera::Start() {
 
 void ChangeColorCamera::SwitchColor(int32_t colorStr) {
   if (colorStr == static_cast<int32_t>(color.size())) colorStr = 0;
-  if (colorStr < 0 || colorStr >= kThemeCount) return;
+  if (colorStr < 0 || colorStr >= theme::kCount) return;
   for (const Ref<SpriteRenderer>& picture : sprites)
     if (SpriteRenderer* renderer = picture.get()) ApplyTheme(colorStr, *renderer);
 }
 
-void ChangeColorCamera::ApplyTheme(int theme, SpriteRenderer& picture) {
-  const ThemeLook& look = kLooks[theme];
+void ChangeColorCamera::ApplyTheme(int themeIndex, SpriteRenderer& picture) {
+  const ThemeLook& look = kLooks[themeIndex];
   if (look.blockedBySnail && SnailColor) return;
 
   // A scene with fewer colours, pictures or backgrounds than the theme asks
@@ -211,47 +133,50 @@ void ChangeColorCamera::ApplyTheme(int theme, SpriteRenderer& picture) {
       if (GameObject* background = BG[i].get()) background->SetActive(static_cast<int>(i) == look.background);
   }
 
-  switch (theme) {
-    case kPurple:
+  switch (themeIndex) {
+    case theme::kViolet:
       if (PlayerController* player = PlayerController::_instance.get()) player->SpeedUp = kPurpleStartSpeed;
       SnailColor = false;
       mauTimSpeed = true;
       return;
-    case kSlowDown:
+    case theme::kPink:
       mauTimSpeed = false;
       GiamToc = true;
       return;
-    case kSnail:
+    case theme::kSnail:
       mauTimSpeed = false;
       SnailColor = true;
       if (Animator* cameraAnim = CameraAnimator()) cameraAnim->speed = 1;
       return;
-    case 9:
+    case theme::kMap:
       return;
     default:
       mauTimSpeed = false;
       SnailColor = false;
-      ApplyLevelRules(theme);
+      ApplyLevelRules(themeIndex);
       return;
   }
 }
 
-void ChangeColorCamera::ApplyLevelRules(int theme) {
+void ChangeColorCamera::ApplyLevelRules(int themeIndex) {
   PlayerController* player = PlayerController::_instance.get();
   Animator* characterAnim = player ? player->Anim.get() : nullptr;
   if (!characterAnim) return;
-  const int32_t level = PlayerPrefs::GetInt(key::kValuePlayLevel);
-  for (const LevelRule& rule : RulesOf(theme)) {
-    if (level < rule.fromLevel || level > rule.toLevel) continue;
-    player->SpeedUp = rule.speedUp;
-    characterAnim->speed = rule.characterAnimSpeed;
-    if (rule.cameraAnimSpeed)
-      if (Animator* cameraAnim = CameraAnimator()) cameraAnim->speed = *rule.cameraAnimSpeed;
-    if (rule.change) characterAnim->SetBool("Change", *rule.change);
-    if (rule.smoothing)
-      if (FollowCamera* follow = FollowCamera::_instance.get()) follow->smoothing = *rule.smoothing;
-    return;
-  }
+  const theme::LevelRule* rule = theme::RuleFor(themeIndex, PlayerPrefs::GetInt(key::kValuePlayLevel));
+  if (!rule) return;
+  player->SpeedUp = rule->speedUp;
+  characterAnim->speed = rule->characterAnimSpeed;
+  if (rule->cameraAnimSpeed)
+    if (Animator* cameraAnim = CameraAnimator()) cameraAnim->speed = *rule->cameraAnimSpeed;
+  if (rule->change) characterAnim->SetBool("Change", *rule->change);
+  if (rule->smoothing)
+    if (FollowCamera* follow = FollowCamera::_instance.get()) follow->smoothing = *rule->smoothing;
+}
+
+void ChangeColorCamera::ShowMapMarkers() {
+  const bool mapView = isZoomOut || isZoomIn;
+  ShowIf(scaleObj, mapView);
+  ShowIf(scaleSnail, mapView);
 }
 
 void ChangeColorCamera::Update() {
@@ -277,6 +202,7 @@ void ChangeColorCamera::Update() {
     }
   }
 
+  ShowMapMarkers();
   if (isZoomOut) {
     timeMapout += dt * kMapOutRate;
     if (main) main->orthographicSize = lerp(main->orthographicSize, kMapOutSize, timeMapout);

@@ -1,18 +1,20 @@
 // Colour themes and the camera's size effects. Lives on the main camera
 // object.
 //
-// SwitchColor(k) applies theme k (0..9): background colour, overlay colour,
-// the picture of every decoration sprite under the camera, which background
-// object shows, and for the colour gates' themes the character's running
-// speed and the animation speeds, graded by the stored level index
-// "ValuePlayLevel". It takes effect at once.
+// SwitchColor(k) applies theme k (0..9, named in core/ColourThemes.h):
+// background colour, overlay colour, the picture of every decoration sprite
+// under the camera, which background object shows, and for the colour gates'
+// themes the character's running speed and the animation speeds, graded by
+// the stored level index "ValuePlayLevel" (the table in core/ColourThemes.h,
+// which the level generator plans its jumps with). It takes effect at once.
 //
 // Once per frame, in this order, each effect whose flag is set writes the
 // camera's size (and some marker scales): the end-of-run transition toward
 // Zoom2 or the zoom back to 4.32; the map zoom out to 18; the map zoom in
 // from 18 to 10 in 0.3 s; the purple speed-up of theme 4; the snail look of
 // theme 8; the slow-down of theme 7. Flags stay set until another component
-// clears them.
+// clears them. The map markers (scaleObj, scaleSnail) show only while a map
+// zoom flag is set.
 #pragma once
 
 #include <vector>
@@ -35,7 +37,11 @@ class ChangeColorCamera : public Component {
   float Zoom1 = 0;
   // Target size of the end-of-run transition. Scene content.
   float Zoom2 = 3.8f;
-  // Markers scaled up by the map zoom out and down by the map zoom in.
+  // Markers scaled up by the map zoom out and down by the map zoom in. They
+  // mark the start of the whole track for the map view, so they show only
+  // while a map zoom (out or back in) is on: hidden from start and whenever
+  // both map zoom flags are clear, so none stands beside level 1's start
+  // during play.
   ObjectRef scaleObj;
   ObjectRef scaleSnail;
   // Camera size at the start of the current zoom-back frame, and its target.
@@ -94,8 +100,10 @@ class ChangeColorCamera : public Component {
   // The object tagged "Flag", looked up again in every frame of a map zoom.
   ObjectRef Flag;
 
-  void ApplyTheme(int theme, SpriteRenderer& picture);
-  void ApplyLevelRules(int theme);
+  void ApplyTheme(int themeIndex, SpriteRenderer& picture);
+  void ApplyLevelRules(int themeIndex);
+  // Shows the map markers while a map zoom is on and hides them otherwise.
+  void ShowMapMarkers();
 };
 
 }  // namespace tp

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "camera/ChangeColorCamera.h"
+#include "core/ColourThemes.h"
 #include "core/Lerp.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
@@ -26,9 +27,9 @@ constexpr float kUpTile = 0;
 constexpr float kLeftTile = 90;
 constexpr float kRightTile = 270;
 
-constexpr int kModeForward = 1;
-constexpr int kModeReverse = 2;
-constexpr int kModeZoom = 3;
+constexpr int kModeForward = cameraMode::kForwardTurns;
+constexpr int kModeReverse = cameraMode::kReverseTurns;
+constexpr int kModeZoom = cameraMode::kTapZoom;
 
 // The rotation of the tile the character's line cast touches now; none when
 // there is no character or the cast touches nothing.

@@ -6,7 +6,7 @@
 // into a right-hand stretch) and "Left", and clears them again when the line
 // cast of the character reaches an up tile while the camera is turned.
 // Which tiles do what depends on `state`, the mode the last colour gate
-// chose:
+// chose (cameraMode in core/ColourThemes.h):
 //   0 none, 1 forward turns, 2 reverse turns (the view turns the wrong way on
 //   purpose), 3 a tap toggles a small zoom between 3.3 and 4.2.
 // A tap in modes 1 and 2 records the rotation of the tile under the cast
@@ -15,6 +15,7 @@
 // run ends or it restarts.
 #pragma once
 
+#include "core/ColourThemes.h"
 #include "core/Singleton.h"
 #include "platform/Animation.h"
 #include "platform/Camera.h"
@@ -51,9 +52,9 @@ class RotationCamera : public Component {
   bool right = false;
   bool left = false;
   bool mid = false;
-  // Mode: 0 none, 1 forward turns, 2 reverse turns, 3 tap zoom. Written by
-  // the character's contacts.
-  int32_t state = 0;
+  // Mode: cameraMode::kNone (0), kForwardTurns (1), kReverseTurns (2) or
+  // kTapZoom (3). Written by the character's contacts.
+  int32_t state = cameraMode::kNone;
 
   void Awake() override;
   void Update() override;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/Levels.h"
 #include "core/StoreKeys.h"
 #include "flow/LevelManager.h"
 #include "platform/Resources.h"
@@ -10,10 +11,6 @@
 #include "shop/ScrollSnapRect.h"
 
 namespace tp {
-
-namespace {
-constexpr const char* kLevelFolder = "Levels/Level1/";
-}  // namespace
 
 std::string CheckLevelNumber(std::string_view text, int& number) {
   const int count = LevelManager::kLevelCount;
@@ -25,7 +22,7 @@ std::string CheckLevelNumber(std::string_view text, int& number) {
            "\"";
   if (value < 1 || value > count)
     return "there is no level " + std::to_string(value) + ": levels go from 1 to " + std::to_string(count);
-  const std::string file = kLevelFolder + std::string("Level") + std::to_string(value);
+  const std::string file = std::string(levels::kLevelFolder) + "Level" + std::to_string(value);
   if (!Resources::LoadText(file)) return "level " + std::to_string(value) + " has no level file " + file;
   number = value;
   return "";

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ColourThemes.h"
+#include "core/Levels.h"
 #include "core/Singleton.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
@@ -26,9 +28,9 @@ class LevelManager : public SoundBase {
  public:
   static inline Ref<LevelManager> _instance;
 
-  static constexpr int32_t kLevelCount = 145;
+  static constexpr int32_t kLevelCount = levels::kLevelCount;
   static constexpr const char* kPlayButtonText = "Play level: ";
-  static constexpr int32_t kMapTheme = 9;
+  static constexpr int32_t kMapTheme = theme::kMap;
   static constexpr float kHideMapDelay = 0.05f;        // DeactiveCanvas2
   static constexpr float kLoadDelay = 0.1f;            // loadScene, LoadMaxLevel
   static constexpr float kHelpPanelDelay = 0.3f;       // choice -> help panel

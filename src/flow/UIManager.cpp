@@ -5,6 +5,7 @@
 #include "camera/RotationCamera.h"
 #include "characters/CharacterManager.h"
 #include "core/ActiveIfSet.h"
+#include "core/ColourThemes.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kCharacterZero = "Prefabs/Character/0";
 constexpr const char* kSnailTemplate = "Prefabs/Character/OcSen";
-constexpr int kSnailTheme = 8;
+constexpr int kSnailTheme = theme::kSnail;
 // The Map button: the one way out that stays over the snail offer.
 constexpr size_t kMapButton = 7;
 // The camera sits this far towards the viewer from the character.

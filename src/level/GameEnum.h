@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Levels.h"
+
 namespace tp {
 
 class GameEnum {
@@ -161,7 +163,8 @@ class GameEnum {
     Level145 = 144
   };
 
-  static constexpr int32_t kPrefabCount = 145;
+  // One template per level.
+  static constexpr int32_t kPrefabCount = levels::kLevelCount;
 
   // "Level12" for Level12; "" for a value outside the enumeration.
   static std::string PrefabName(PrefabEnum value);
@@ -169,6 +172,10 @@ class GameEnum {
   static std::optional<PrefabEnum> ParsePrefab(std::string_view name);
   static std::optional<PrefabEnum> PrefabFromValue(int64_t value);
 };
+
+// A level added to the count needs its member in PrefabEnum too.
+static_assert(static_cast<int32_t>(GameEnum::PrefabEnum::Level145) + 1 == GameEnum::kPrefabCount,
+              "PrefabEnum has one member per level");
 
 using PrefabEnum = GameEnum::PrefabEnum;
 using WorldEnum = GameEnum::WorldEnum;

@@ -1,5 +1,6 @@
 #include "level/LevelLoader.h"
 
+#include "core/Levels.h"
 #include "flow/LevelManager.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
@@ -8,7 +9,6 @@
 namespace tp {
 
 namespace {
-constexpr const char* kLevelFolder = "Levels/Level1/";
 // "In effect until the next frame": copies are spread one per frame.
 constexpr float kSpawnSpacingSeconds = 0.0000001f;
 }  // namespace
@@ -27,9 +27,9 @@ void LevelLoader::Start() {
 void LevelLoader::InitiateLevel(std::string levelString) { StartCoroutine(Delay(std::move(levelString))); }
 
 Routine LevelLoader::Delay(std::string levelString) {
-  LevelToLoad = Resources::LoadTextAsset(kLevelFolder + levelString);
+  LevelToLoad = Resources::LoadTextAsset(std::string(levels::kLevelFolder) + levelString);
   if (!LevelToLoad) {
-    Log().warn("level \"{}\": no level file {}{}; nothing is placed", levelString, kLevelFolder, levelString);
+    Log().warn("level \"{}\": no level file {}{}; nothing is placed", levelString, levels::kLevelFolder, levelString);
     co_return;
   }
   std::string error;
@@ -37,8 +37,8 @@ Routine LevelLoader::Delay(std::string levelString) {
   if (!read) {
     // An unreadable file places nothing. (Falling back to the previous
     // record would place the previous level's track a second time.)
-    Log().warn("level \"{}\": {}{} does not read: {}; nothing is placed", levelString, kLevelFolder, levelString,
-               error);
+    Log().warn("level \"{}\": {}{} does not read: {}; nothing is placed", levelString, levels::kLevelFolder,
+               levelString, error);
     co_return;
   }
   levelData = std::move(read);

@@ -9,6 +9,7 @@
 #include "camera/FollowCamera.h"
 #include "camera/RotationCamera.h"
 #include "characters/CharacterManager.h"
+#include "core/ColourThemes.h"
 #include "core/Markers.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
@@ -29,9 +30,9 @@ constexpr float kContactDelaySeconds = 0.001f;
 constexpr float kColourChangeDelaySeconds = 0.01f;
 // Speed the snail's way through a colour gate and the last stop leave behind.
 constexpr float kSlowSpeed = 2.6f;
-constexpr int32_t kSnailTheme = 8;
-constexpr int32_t kFinishTheme = 7;
-constexpr int32_t kBlueTheme = 6;
+constexpr int32_t kSnailTheme = theme::kSnail;
+constexpr int32_t kFinishTheme = theme::kPink;
+constexpr int32_t kBlueTheme = theme::kBlue;
 constexpr float kFinishedLevelLingerSeconds = 3.0f;
 
 // Camera mode and theme a colour gate sets: after the short delay while
@@ -42,10 +43,15 @@ struct GateRule {
   int32_t delayedTheme;
   int32_t immediateState;
 };
+using namespace cameraMode;
 constexpr GateRule kGateRules[] = {
-    {marker::kGreen, 3, 0, 3},  {marker::kOrange, 2, 1, 2}, {marker::kPink, 1, 7, 1},
-    {marker::kViolet, 1, 4, 1}, {marker::kBlueBlur, 2, 5, 1}, {marker::kCamSam, 1, 2, 1},
-    {marker::kPinkBlur, 1, 3, 2},
+    {marker::kGreen, kTapZoom, theme::kGreen, kTapZoom},
+    {marker::kOrange, kReverseTurns, theme::kOrange, kReverseTurns},
+    {marker::kPink, kForwardTurns, theme::kPink, kForwardTurns},
+    {marker::kViolet, kForwardTurns, theme::kViolet, kForwardTurns},
+    {marker::kBlueBlur, kReverseTurns, theme::kBlueBlur, kForwardTurns},
+    {marker::kCamSam, kForwardTurns, theme::kCamSam, kForwardTurns},
+    {marker::kPinkBlur, kForwardTurns, theme::kPinkBlur, kReverseTurns},
 };
 
 bool IsDirectionTag(const GameObject& o) {

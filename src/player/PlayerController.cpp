@@ -123,9 +123,14 @@ void PlayerController::CheckRayCastAndMovement() {
     _box->SetIsTrigger(true);
   }
 
-  // 3. Light up the arrow or jump tile the cast touches.
-  if (OnLayer(MoveMent, layer::kNumber) || OnLayer(MoveMent, layer::kJump))
+  // 3. Light up the arrow or jump tile the cast touches. A jump tile has its
+  // own lit picture, so that it does not read as an arrow pointing ahead; a
+  // character whose data names none lights it like an arrow.
+  if (OnLayer(MoveMent, layer::kNumber)) {
     if (SpriteRenderer* tile = TileSprite(MoveMent)) tile->sprite = GreenArrow;
+  } else if (OnLayer(MoveMent, layer::kJump)) {
+    if (SpriteRenderer* tile = TileSprite(MoveMent)) tile->sprite = LitJump ? LitJump : GreenArrow;
+  }
 
   // 4. A tap is handled in the frame in which it happens, once.
   if (!Input::GetMouseButtonDown(0)) return;
@@ -253,6 +258,7 @@ void PlayerController::Reflect(TypeBuilder<PlayerController>& t) {
   t.Field("startTransform1", &PlayerController::startTransform1);
   t.Field("endCast", &PlayerController::endCast);
   t.Field("GreenArrow", &PlayerController::GreenArrow);
+  t.Field("LitJump", &PlayerController::LitJump);
   t.Field("_box", &PlayerController::_box);
   t.Field("LayerMask", &PlayerController::LayerMask);
   t.Field("MoveMent", &PlayerController::MoveMent);

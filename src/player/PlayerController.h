@@ -40,7 +40,8 @@ class PlayerController : public SoundBase {
   ObjectRef startTransform;   // start of both casts
   ObjectRef startTransform1;  // end of the diamond probe while flying
   ObjectRef endCast;          // end of the forward cast
-  SpriteRef GreenArrow;       // shown on an arrow or jump tile the cast touches
+  SpriteRef GreenArrow;       // shown on an arrow tile the cast touches
+  SpriteRef LitJump;          // shown on a jump tile the cast touches; GreenArrow when unset
   Ref<Collider2D> _box;       // own collider: solid only while flying
   tp::LayerMask LayerMask;    // the layers the forward cast sees
   RaycastHit2D MoveMent;      // this frame's forward cast

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Levels.h"
+
 namespace tp::levelgen {
 
 class Random;
@@ -30,7 +32,7 @@ struct LevelPlan {
   bool stop = false;          // the stop marker after the finish (the last level)
 };
 
-inline constexpr int kLevelCount = 145;
+inline constexpr int kLevelCount = levels::kLevelCount;
 
 // The levels at whose level-up the highest level reached becomes one of the
 // unlock table's values (2, 5, 10, 15, 17, 20, 23, 25).

@@ -1,5 +1,6 @@
-// What a colour gate does to the running speed, by level. The game applies a
-// gate's speeds only on the level indices its theme's table names (L = level
+// What a colour gate does to the running speed, by level: the game's own
+// table (core/ColourThemes.h) read by gate tag. The game applies a gate's
+// speeds only on the level indices its theme's table names (L = level
 // number - 1); everywhere else the gate changes the look alone. The generator
 // uses this to put each gate where its speeds apply, and the validator to
 // check the flight of every jump against the speed in force at its tile.
@@ -7,6 +8,8 @@
 
 #include <optional>
 #include <string_view>
+
+#include "core/ColourThemes.h"
 
 namespace tp::levelgen {
 
@@ -18,7 +21,7 @@ struct SpeedPair {
 };
 
 // The character as it enters a level: fresh from the start (or a restart).
-inline constexpr SpeedPair kStartSpeed{2.9f, 1.0f};
+inline constexpr SpeedPair kStartSpeed{theme::kStartSpeedUp, theme::kStartAnimSpeed};
 
 // Speeds the gate `tag` sets on level index `levelIndex`; nullopt when its table
 // does not name that index (or the gate has no table at all).

@@ -7,6 +7,7 @@
 #include "PathPlanner.h"
 #include "Random.h"
 #include "TemplateWriter.h"
+#include "core/Levels.h"
 
 namespace tp::levelgen {
 
@@ -22,11 +23,11 @@ bool WriteText(const std::filesystem::path& file, const std::string& text) {
 
 std::string GenerateLevels(const std::filesystem::path& folder, uint32_t seed) {
   const auto prefabs = folder / "Resources/Prefabs";
-  const auto levels = folder / "Resources/Levels/Level1";
+  const auto levelFolder = folder / levels::kResourcesFolder / levels::kLevelFolder;
   std::error_code ec;
   std::filesystem::create_directories(prefabs, ec);
-  std::filesystem::create_directories(levels, ec);
-  if (ec) return "cannot create " + levels.string() + ": " + ec.message();
+  std::filesystem::create_directories(levelFolder, ec);
+  if (ec) return "cannot create " + levelFolder.string() + ": " + ec.message();
 
   PlanContext context;
   GridPos origin{0, 0};
@@ -40,8 +41,8 @@ std::string GenerateLevels(const std::filesystem::path& folder, uint32_t seed) {
     const std::string name = "Level" + std::to_string(n);
     if (!WriteText(prefabs / (name + ".json"), WriteTemplate(planned.path).dump(1) + "\n"))
       return "cannot write " + (prefabs / (name + ".json")).string();
-    if (!WriteText(levels / (name + ".json"), WriteLevelFileText(n, origin)))
-      return "cannot write " + (levels / (name + ".json")).string();
+    if (!WriteText(levelFolder / (name + ".json"), WriteLevelFileText(n, origin)))
+      return "cannot write " + (levelFolder / (name + ".json")).string();
     const GridPos exit = planned.path.Exit();
     origin = {origin.x + exit.x, origin.y + exit.y};
     context.carriedSpeed = planned.speedAtFinish;

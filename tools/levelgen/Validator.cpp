@@ -7,6 +7,7 @@
 #include <set>
 
 #include "TemplateCheck.h"
+#include "core/Levels.h"
 #include "engine/Assets.h"
 #include "engine/DataReader.h"
 #include "level/LevelData.h"
@@ -48,8 +49,10 @@ GridPos Shift(GridPos p, GridPos by) { return {p.x + by.x, p.y + by.y}; }
 std::vector<std::string> ValidateFolder(const fs::path& folder) {
   std::vector<std::string> out;
   const std::string label = folder.string();
-  const fs::path prefabs = folder / "Resources/Prefabs", levels = folder / "Resources/Levels/Level1";
-  const std::string prefabsLabel = label + "/Resources/Prefabs/", levelsLabel = label + "/Resources/Levels/Level1/";
+  const std::string levelFolder = std::string(levels::kResourcesFolder) + std::string(levels::kLevelFolder);
+  const std::string lastName = "Level" + std::to_string(levels::kLevelCount);
+  const fs::path prefabs = folder / "Resources/Prefabs", levelFiles = folder / levelFolder;
+  const std::string prefabsLabel = label + "/Resources/Prefabs/", levelsLabel = label + "/" + levelFolder;
 
   // Pieces resolve in the folder first, then in the game's assets.
   Assets::SetOverrideRoot(folder);
@@ -57,16 +60,18 @@ std::vector<std::string> ValidateFolder(const fs::path& folder) {
 
   std::vector<std::string> strays;
   const std::map<int, fs::path> templates = LevelFiles(prefabs, strays);
-  for (const std::string& s : strays) out.push_back(prefabsLabel + s + ": not a level template name (Level1 to Level145)");
+  for (const std::string& s : strays)
+    out.push_back(prefabsLabel + s + ": not a level template name (Level1 to " + lastName + ")");
   strays.clear();
-  const std::map<int, fs::path> files = LevelFiles(levels, strays);
-  for (const std::string& s : strays) out.push_back(levelsLabel + s + ": not a level file name (Level1 to Level145)");
+  const std::map<int, fs::path> files = LevelFiles(levelFiles, strays);
+  for (const std::string& s : strays)
+    out.push_back(levelsLabel + s + ": not a level file name (Level1 to " + lastName + ")");
   if (templates.empty() && files.empty()) out.push_back(label + ": no level templates or level files");
 
   std::map<int, LevelFacts> facts;
   for (const auto& [number, file] : templates) {
     const std::string fileLabel = prefabsLabel + file.filename().string();
-    if (number > 145) {
+    if (number > levels::kLevelCount) {
       out.push_back(fileLabel + ": no catalogue member Level" + std::to_string(number));
       continue;
     }
@@ -81,8 +86,8 @@ std::vector<std::string> ValidateFolder(const fs::path& folder) {
     f.read = true;
     for (const std::string& line : CheckTemplate(*def, number, f.tmpl)) out.push_back(fileLabel + ": " + line);
     if (f.tmpl.hasLevelUp && !files.contains(number))
-      out.push_back(fileLabel + ": Level" + std::to_string(number) + ": no level file Levels/Level1/Level" +
-                    std::to_string(number) + " to reload it from");
+      out.push_back(fileLabel + ": Level" + std::to_string(number) + ": no level file " +
+                    std::string(levels::kLevelFolder) + "Level" + std::to_string(number) + " to reload it from");
   }
 
   for (const auto& [number, file] : files) {

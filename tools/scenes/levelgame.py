@@ -290,6 +290,9 @@ def sound_manager():
 
 
 def map_markers():
+    # The start of the whole track as the map zoom shows it: ChangeColorCamera
+    # (scaleObj, scaleSnail) scales these and shows them only while a map zoom
+    # is on, so during play none stands beside level 1's start.
     def pin(name, x, sprite):
         return {"name": name, "position": [x, -0.9], "scale": [0.5, 0.5],
                 "components": [{"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": 4}]}

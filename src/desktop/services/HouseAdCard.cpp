@@ -146,7 +146,7 @@ GameObject& BuildInterstitialCard(World& world) {
   GameObject& title = Node(world, "Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -80}, {-60, 90}});
   Label(title, "Tumblepaw", 72, kOrange);
   GameObject& hero = Node(world, "Animal", panel, At({0.5f, 1}, {0, -190}, {300, 300}, Vector2{0.5f, 1}));
-  Picture(hero, "Animal5");
+  Picture(hero, "Face5");
   GameObject& line = Node(world, "Line", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -500}, {-80, 110}});
   Label(line, "Tap to turn, tap to jump: run through 145 levels!", 36, kInk);
   // The panel's grey foot holds the row of faces.
