@@ -19,6 +19,17 @@
 
 namespace {
 
+// Windows come and go while the list is read (the game's toolkit makes short-
+// lived helper windows as it starts): one gone before its name was read is
+// skipped, not a fatal X error.
+int IgnoreVanishedWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  char text[256];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "window_closer: X error: %s\n", text);
+  return 0;
+}
+
 Window FindNamed(Display* display, const std::string& title) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
@@ -51,6 +62,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_closer: cannot open the display\n");
     return 2;
   }
+  XSetErrorHandler(IgnoreVanishedWindow);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   Window window = 0;
   while (!(window = FindNamed(display, title))) {
