@@ -1,5 +1,6 @@
 #include "desktop/services/DesktopPush.h"
 
+#include <dlfcn.h>
 #include <libnotify/notify.h>
 
 #include <cstdlib>
@@ -27,22 +28,68 @@ bool SessionBusAvailable() {
   return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
+// The notification library and the GLib stack under it are loaded only when
+// a message is to be shown: most runs never show one, and linking them would
+// make every start load and relocate them.
+struct NotifyLibrary {
+  decltype(&notify_init) init = nullptr;
+  decltype(&notify_notification_new) newNotification = nullptr;
+  decltype(&notify_notification_show) show = nullptr;
+  decltype(&g_markup_escape_text) escape = nullptr;
+  decltype(&g_free) free = nullptr;
+  decltype(&g_error_free) freeError = nullptr;
+  decltype(&g_object_unref) unref = nullptr;
+  std::string missing;  // why it cannot be used; "" when it can
+
+  static const NotifyLibrary& Get() {
+    // The library's state is the process's; it is loaded and started once.
+    static const NotifyLibrary library = Load();
+    return library;
+  }
+
+ private:
+  template <class F>
+  static bool Resolve(void* handle, const char* name, F& out, std::string& missing) {
+    out = reinterpret_cast<F>(dlsym(handle, name));
+    if (!out && missing.empty()) missing = std::string("libnotify has no ") + name;
+    return out != nullptr;
+  }
+
+  static NotifyLibrary Load() {
+    NotifyLibrary lib;
+    void* handle = dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      lib.missing = std::string("the notification library cannot be loaded: ") + (why ? why : "unknown");
+      return lib;
+    }
+    Resolve(handle, "notify_init", lib.init, lib.missing);
+    Resolve(handle, "notify_notification_new", lib.newNotification, lib.missing);
+    Resolve(handle, "notify_notification_show", lib.show, lib.missing);
+    Resolve(handle, "g_markup_escape_text", lib.escape, lib.missing);
+    Resolve(handle, "g_free", lib.free, lib.missing);
+    Resolve(handle, "g_error_free", lib.freeError, lib.missing);
+    Resolve(handle, "g_object_unref", lib.unref, lib.missing);
+    if (lib.missing.empty() && !lib.init("Tumblepaw")) lib.missing = "the notification library did not start";
+    return lib;
+  }
+};
+
 // Shows one desktop notification; "" when shown, else why not.
 std::string ShowDesktopNotification(const std::string& summary, const std::string& body) {
   if (!SessionBusAvailable()) return "no D-Bus session";
-  // The library's state is the process's; it is started once.
-  static const bool started = notify_init("Tumblepaw");
-  if (!started) return "the notification library did not start";
+  const NotifyLibrary& lib = NotifyLibrary::Get();
+  if (!lib.missing.empty()) return lib.missing;
   // Servers read the body as markup: the message's own text must stay text.
-  gchar* escaped = g_markup_escape_text(body.c_str(), -1);
-  NotifyNotification* notification = notify_notification_new(summary.c_str(), escaped, nullptr);
-  g_free(escaped);
+  gchar* escaped = lib.escape(body.c_str(), -1);
+  NotifyNotification* notification = lib.newNotification(summary.c_str(), escaped, nullptr);
+  lib.free(escaped);
   GError* error = nullptr;
-  const bool shown = notify_notification_show(notification, &error);
+  const bool shown = lib.show(notification, &error);
   std::string reason;
   if (!shown) reason = error && error->message ? error->message : "the notification service refused it";
-  if (error) g_error_free(error);
-  g_object_unref(G_OBJECT(notification));
+  if (error) lib.freeError(error);
+  lib.unref(notification);
   return reason;
 }
 
