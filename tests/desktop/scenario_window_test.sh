@@ -30,8 +30,14 @@ fail() {
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
 
+# Each server gets an authority file of its own in the work folder: without
+# one, xvfb-run makes a temporary folder for it and fails the whole run (exit 5)
+# when removing that folder goes wrong, which has happened on busy machines.
+servers=0
 xvfb() {
-  xvfb-run -a -s "-screen 0 720x1280x24" "$@"
+  servers=$((servers + 1))
+  : >"$work/Xauthority.$servers"
+  xvfb-run -a -f "$work/Xauthority.$servers" -s "-screen 0 720x1280x24" "$@"
 }
 
 # expect_run STATUS LOG NEEDLE: the run's exit status, and a line of its output.

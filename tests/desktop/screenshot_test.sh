@@ -34,8 +34,14 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
 
 # A portrait virtual screen as large as the reference resolution.
+# Each server gets an authority file of its own in the work folder: without
+# one, xvfb-run makes a temporary folder for it and fails the whole run (exit 5)
+# when removing that folder goes wrong, which has happened on busy machines.
+servers=0
 play() {
-  xvfb-run -a -s "-screen 0 720x1280x24" "$game" --data-dir "$work/data" "$@"
+  servers=$((servers + 1))
+  : >"$work/Xauthority.$servers"
+  xvfb-run -a -f "$work/Xauthority.$servers" -s "-screen 0 720x1280x24" "$game" --data-dir "$work/data" "$@"
 }
 
 # check NAME PNG_PROBE_ARGS...: pngcheck, then the probe.
