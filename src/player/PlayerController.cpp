@@ -123,14 +123,8 @@ void PlayerController::CheckRayCastAndMovement() {
     _box->SetIsTrigger(true);
   }
 
-  // 3. Light up the arrow or jump tile the cast touches. A jump tile has its
-  // own lit picture, so that it does not read as an arrow pointing ahead; a
-  // character whose data names none lights it like an arrow.
-  if (OnLayer(MoveMent, layer::kNumber)) {
-    if (SpriteRenderer* tile = TileSprite(MoveMent)) tile->sprite = GreenArrow;
-  } else if (OnLayer(MoveMent, layer::kJump)) {
-    if (SpriteRenderer* tile = TileSprite(MoveMent)) tile->sprite = LitJump ? LitJump : GreenArrow;
-  }
+  // 3. Light up the arrow or jump tile the cast touches, while it touches it.
+  LightTouchedTile();
 
   // 4. A tap is handled in the frame in which it happens, once.
   if (!Input::GetMouseButtonDown(0)) return;
@@ -184,6 +178,27 @@ void PlayerController::CheckRayCastAndMovement() {
 
   // 8. Any other tile touched restores the full arrow score.
   if (MoveMent) ClickAddScore = 40;
+}
+
+void PlayerController::LightTouchedTile() {
+  const bool arrow = OnLayer(MoveMent, layer::kNumber), jump = OnLayer(MoveMent, layer::kJump);
+  SpriteRenderer* touched = arrow || jump ? TileSprite(MoveMent) : nullptr;
+  // A tile stays lit only while the cast touches it: one left lit behind the
+  // character would say a tap is still good there.
+  if (SpriteRenderer* lit = litTile_.get(); lit && lit != touched) {
+    if (lit->sprite == litTileSprite_) lit->sprite = litTileOwnSprite_;
+    litTile_.reset();
+  }
+  if (!touched) return;
+  // A jump tile has its own lit picture, so that it does not read as an arrow
+  // pointing ahead; a character whose data names none lights it like an arrow.
+  const SpriteRef& picture = jump && LitJump ? LitJump : GreenArrow;
+  if (!litTile_) {
+    litTile_ = Ref<SpriteRenderer>(touched);
+    litTileOwnSprite_ = touched->sprite;
+    litTileSprite_ = picture;
+  }
+  touched->sprite = picture;
 }
 
 void PlayerController::MoveUp() {

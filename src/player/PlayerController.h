@@ -105,6 +105,13 @@ class PlayerController : public SoundBase {
   // Where the last marker was, for the death-place flag.
   void RecordMarkerPosition(const Collider2D& col);
   void ClearTurnAnimations();
+  // Lights the tile the cast touches and gives the one it has left its own
+  // picture back.
+  void LightTouchedTile();
+
+  // The tile lit now, the picture it had and the one it was given.
+  Ref<SpriteRenderer> litTile_;
+  SpriteRef litTileOwnSprite_, litTileSprite_;
 };
 
 }  // namespace tp

@@ -64,7 +64,24 @@ TEST_F(PlayerHighlight, AnArrowThenAJumpAheadEachLightWithTheirOwnPicture) {
   Step();
   ASSERT_EQ(pc.MoveMent.gameObject(), &jump);
   EXPECT_EQ(jump.GetComponent<SpriteRenderer>()->sprite.name, "TileJumpLit");
-  EXPECT_EQ(arrow.GetComponent<SpriteRenderer>()->sprite.name, "TileArrowLit");
+  // The cast has left the arrow: it shows its own picture again.
+  EXPECT_EQ(arrow.GetComponent<SpriteRenderer>()->sprite.name, "TileArrow");
+  // And the jump tile, once the cast is off it too.
+  jump.SetActive(false);
+  Step();
+  EXPECT_EQ(jump.GetComponent<SpriteRenderer>()->sprite.name, "TileArrow");
+}
+
+// A tile the game gave another picture while it was lit (a tapped arrow is
+// made see-through by colour, not by sprite) keeps what it was given.
+TEST_F(PlayerHighlight, ALitTileKeepsAPictureSomethingElseGaveItWhileLit) {
+  PlayerController& pc = Character();
+  GameObject& arrow = TileUnderStillCharacter(pc, "Number");
+  Step();
+  arrow.GetComponent<SpriteRenderer>()->sprite = {"Elsewhere"};
+  arrow.SetActive(false);
+  Step();
+  EXPECT_EQ(arrow.GetComponent<SpriteRenderer>()->sprite.name, "Elsewhere");
 }
 
 // Every character the game ships, the snail too, names both lit pictures,
