@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "app/ProjectSettings.h"
-#include "app/Registration.h"
 #include "core/Levels.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
@@ -19,6 +17,7 @@
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
 #include "player/PlayerController.h"
+#include "support/ShippedGame.h"
 
 namespace tp {
 namespace {
@@ -26,11 +25,7 @@ namespace {
 class LevelGameSceneTest : public ::testing::Test {
  protected:
   LevelGameSceneTest() {
-    RegisterAllComponents();
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
-    EXPECT_EQ(LoadProjectSettings(), "");
+    test::UseShippedGame();
     SetActiveSettingsStore(&store);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
   }

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectSettings.h"
-#include "app/Registration.h"
 #include "characters/CharacterManager.h"
 #include "core/StoreKeys.h"
 #include "engine/Assets.h"
@@ -25,6 +23,7 @@
 #include "services/AvataFacebook.h"
 #include "services/FBScripts.h"
 #include "services/FacebookManager.h"
+#include "support/ShippedGame.h"
 #include "support/LogCapture.h"
 
 namespace tp {
@@ -38,11 +37,7 @@ constexpr const char* kPlaceholder = "AccountAvatar";
 class AccountTest : public ::testing::Test {
  protected:
   AccountTest() {
-    RegisterAllComponents();
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
-    EXPECT_EQ(LoadProjectSettings(), "");
+    test::UseShippedGame();
     SetActiveSettingsStore(&store);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
   }

@@ -104,7 +104,8 @@ TEST_F(PushTest, WhenAvailableTheTokenIsNeverLoggedAndAMessageLogsItsSender) {
   EXPECT_EQ(firebase()->app, "[DEFAULT]");
   EXPECT_TRUE(log.Matching("Could not resolve").empty());
 
-  const std::string token = "fcm-token-4f9a0c1d2e";
+  // Made up here: only whether it reaches the log matters.
+  const std::string token = "made-up-token-for-this-test";
   messaging().IssueToken(token);
   Step();
   EXPECT_EQ(log.Matching("Received a registration token").size(), 1u);
