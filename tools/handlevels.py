@@ -9,7 +9,7 @@ The game's own levels come from tools/levelgen; these stay as the fixture of the
 scenario tests that play them with timed taps (run with --assets
 tests/fixtures/handmade). Run by hand (python3 tools/handlevels.py) after changing
 them; the files it writes are checked in. The geometry follows src/core/TrackGeometry.h: a path of 1 x 1 tiles on integer cells
-that runs up, left or right; a 0.8 death zone in every neighbouring cell (diagonals
+that runs up, left or right; a 0.66 death zone in every neighbouring cell (diagonals
 too) that is not on the path, and in the gap cell a jump carries the character
 over; level n+1 starts in the cell above level n's finish.
 """

@@ -184,6 +184,7 @@ Summary WriteLookAheadReport(std::ostream& out, const std::vector<TileRecord>& t
   // ---- highlight ----
   std::vector<double> earlyMs;
   int litAfter = 0, unlitSafe = 0;
+  std::vector<std::string> offenders;  // the first few tiles whose highlight is off, to look at
   for (const TileRecord* r : usable) {
     const int32_t opens = r->SafeFirst(), closes = r->SafeLast();
     int32_t firstLit = -1;
@@ -193,9 +194,14 @@ Summary WriteLookAheadReport(std::ostream& out, const std::vector<TileRecord>& t
       if (f.lit && f.frame > closes) after = true;
       if (f.tapSurvives && !f.lit) unlit = true;
     }
-    if (firstLit >= 0 && firstLit < opens) earlyMs.push_back(FramesToMs(opens - firstLit));
+    const bool early = firstLit >= 0 && firstLit < opens;
+    if (early) earlyMs.push_back(FramesToMs(opens - firstLit));
     litAfter += after;
     unlitSafe += unlit;
+    if ((early || after || unlit) && offenders.size() < kShortestListed)
+      offenders.push_back(Format(" level %d %s (%.0f, %.0f) at %.2f units/s%s%s%s;", r->level, r->jump ? "jump" : "arrow",
+                                 r->centre.x, r->centre.y, r->Reference()->speed, early ? " early" : "",
+                                 after ? " late" : "", unlit ? " unlit" : ""));
   }
   out << "Highlight: frames in which the tile shows another sprite than its own\n";
   out << Format("lit before its safe window opens: %zu of %zu tiles", earlyMs.size(), usable.size());
@@ -206,6 +212,11 @@ Summary WriteLookAheadReport(std::ostream& out, const std::vector<TileRecord>& t
   out << Format("lit after its safe window closes (kept up to the first frame the cast is off it): %d tiles\n",
                 litAfter);
   out << Format("not lit in some frame of its safe window: %d tiles\n", unlitSafe);
+  if (!offenders.empty()) {
+    out << "off:";
+    for (const std::string& o : offenders) out << o;
+    out << "\n";
+  }
   out << "\n";
 
   // ---- checks ----

@@ -16,14 +16,17 @@
 // centre line of the row or column it runs along touches one. A gap cell (the
 // one cell a jump tile carries the character over) holds a death zone too.
 //
-// Turning. The forward cast runs from kCastStartAhead to kCastEndAhead in
-// front of the character's centre; a cast that starts inside a tile hits that
-// tile first, so an arrow tile "touches" the cast while the cast start is over
-// it: from kCastStartAhead + 0.5 before the tile's centre to 0.5 -
-// kCastStartAhead past it. A tap turns at the next fixed step, so the character
-// stays on track after the turn when it taps between kTurnEarliest before the
-// arrow tile's centre and kTurnLatest past it; an earlier tap turns it into the
-// death zone beside the arrow, a missing one runs it into the zone beyond.
+// Turning. The forward cast runs from the character's centre
+// (kCastStartAhead = 0) to kCastEndAhead in front of it; a cast that starts
+// inside a tile hits that tile first, so an arrow tile "touches" the cast,
+// and shows lit, exactly while the character's centre is over the tile: from
+// half a tile before its centre to half a tile past it. A tap turns the
+// character where it stands (the next fixed step moves it the new way), so
+// it runs the new leg kSafeOffset or less off that leg's centre line and
+// stays clear of its death zones: every tap the tile answers is safe, and a
+// tap before or after is not read as a turn at all. kSafeOffset is a hair
+// over half a tile for that reason. With tiles of 1 the window is one unit
+// of travel: 189 ms at 5.3 units/s.
 //
 // Jumping. A jump tap plays a flight of kFlightSeconds of animation (shorter
 // when a colour theme speeds the character's animation up) during which the
@@ -32,7 +35,11 @@
 // and animation-speed pairs the colour themes use, so a single gap cell right
 // after a jump tile is cleared from any tap on the jump tile, and the path
 // needs kStraightAfterGap straight cells after the gap before its next turn,
-// jump or gate.
+// jump or gate. The gap's death zone (Prefabs/Track/DeadGap) fills only the
+// far half of the gap cell: the flight takes a frame or two to begin after
+// the tap, and a tap in the last frame the cast is on the jump tile must
+// still leave the ground before the zone; the shortest flight from the
+// tile's near edge lands 0.25 beyond it.
 //
 // Unlocking. The character leaving an unlock zone is swapped for the new
 // character, placed where the old one was; the new one counts the level's
@@ -51,17 +58,24 @@ namespace tp::track {
 
 inline constexpr float kTileSize = 1.0f;
 inline constexpr float kCharacterRadius = 0.15f;  // the character's circle collider
-inline constexpr float kHazardSide = 0.8f;        // death zone boxes, centred in their cells
-inline constexpr float kSafeOffset = 0.5f * kTileSize + 0.5f * (kTileSize - kHazardSide) - kCharacterRadius;  // 0.45
+inline constexpr float kHazardSide = 0.66f;       // death zone boxes, centred in their cells
+// Box2D gives every box a skin of this much (b2_polygonRadius): a death zone
+// is touched that much before its edge.
+inline constexpr float kContactSkin = 0.01f;
+inline constexpr float kSafeOffset =
+    0.5f * kTileSize + 0.5f * (kTileSize - kHazardSide) - kCharacterRadius - kContactSkin;  // 0.51
 
 // Child points of the character (local, in front = +y before facing turns it).
-inline constexpr float kCastStartAhead = 0.3f;   // startTransform
-inline constexpr float kCastEndAhead = 0.9f;     // endCast
-inline constexpr float kCoinProbeAhead = 0.8f;   // startTransform1: the diamond probe while flying
+inline constexpr float kCastStartAhead = 0.0f;       // startTransform
+inline constexpr float kCastEndAhead = 0.9f;         // endCast
+inline constexpr float kCoinProbeStartAhead = 0.3f;  // coinProbeStart: outside the collider
+inline constexpr float kCoinProbeAhead = 0.8f;       // startTransform1: the diamond probe while flying
 
-// Safe tap window around an arrow tile's centre, along the running direction.
-inline constexpr float kTurnEarliest = kSafeOffset;                         // before the centre
-inline constexpr float kTurnLatest = 0.5f * kTileSize - kCastStartAhead;   // past the centre (0.2)
+// Safe tap window around an arrow tile's centre, along the running direction:
+// the stretch in which the cast start is over the tile.
+inline constexpr float kTurnEarliest = 0.5f * kTileSize + kCastStartAhead;  // before the centre (0.5)
+inline constexpr float kTurnLatest = 0.5f * kTileSize - kCastStartAhead;    // past the centre (0.5)
+static_assert(kTurnEarliest < kSafeOffset && kTurnLatest < kSafeOffset, "a tap the tile answers turns onto the track");
 
 inline constexpr float kFlightSeconds = 1.25f;    // each of the four flight states at animation speed 1
 inline constexpr float kFlightMinDistance = 2.4f; // slowest speed over fastest animation of the themes

@@ -106,7 +106,10 @@ void PlayerController::CheckRayCastAndMovement() {
   const bool flying =
       Anim && Anim->GetCurrentAnimatorStateInfo(0).IsTag("Fly" + std::to_string(_randomFly));
   if (flying) {
-    if (startTransform && startTransform1) _coinRay = Physics2D::Linecast(Planar(startTransform), Planar(startTransform1));
+    // The probe must start outside the character's own collider, or it would
+    // hit that first: the forward cast starts at the centre.
+    const ObjectRef& probeStart = coinProbeStart ? coinProbeStart : startTransform;
+    if (probeStart && startTransform1) _coinRay = Physics2D::Linecast(Planar(probeStart), Planar(startTransform1));
     else _coinRay = RaycastHit2D{};
     if (GameObject* hit = _coinRay.gameObject(); hit && hit->name == marker::kDiamond) {
       ++CountItemsEated;
@@ -271,6 +274,7 @@ void PlayerController::Reflect(TypeBuilder<PlayerController>& t) {
   t.Field("FinishWin", &PlayerController::FinishWin);
   t.Field("startTransform", &PlayerController::startTransform);
   t.Field("startTransform1", &PlayerController::startTransform1);
+  t.Field("coinProbeStart", &PlayerController::coinProbeStart);
   t.Field("endCast", &PlayerController::endCast);
   t.Field("GreenArrow", &PlayerController::GreenArrow);
   t.Field("LitJump", &PlayerController::LitJump);

@@ -37,8 +37,9 @@ class PlayerController : public SoundBase {
   bool IsJump = false;  // a jump tap waiting for the next fixed step
   Ref<AudioSource> _audioSource;
   AudioClipRef FinishWin;
-  ObjectRef startTransform;   // start of both casts
+  ObjectRef startTransform;   // start of the forward cast (and of the probe when coinProbeStart is unset)
   ObjectRef startTransform1;  // end of the diamond probe while flying
+  ObjectRef coinProbeStart;   // start of the diamond probe, clear of the character's own collider
   ObjectRef endCast;          // end of the forward cast
   SpriteRef GreenArrow;       // shown on an arrow tile the cast touches
   SpriteRef LitJump;          // shown on a jump tile the cast touches; GreenArrow when unset

@@ -70,17 +70,18 @@ frames 60
 screenshot $work/b.png
 expect field PlayerController.IsUp == true
 SCRIPT
-# The hand-made level 1 runs straight up from its start; the camera follows the character,
-# so the track under it stays put while the track ahead comes into view: at
-# the first shot the row of the first turn, to the left, is still background,
-# at the second it is drawn.
+# The hand-made level 1 runs straight up from its start; the camera follows the character
+# (which sits a little below the middle, the view leading up the track), so
+# the track under it stays put while the track ahead comes into view: at the
+# first shot the row of the first turn, to the left, is still background, at
+# the second it is drawn.
 tile='"rgb": [237, 240, 225], "tolerance": 12'
 sky='"rgb": [110, 198, 230], "tolerance": 12'
 cat >"$work/a-probes.json" <<JSON
-{"version": 1, "probes": [{"x": 0.5, "y": 0.62, $tile}, {"x": 0.27, "y": 0.37, $sky}, {"x": 0.04, "y": 0.5, $sky}]}
+{"version": 1, "probes": [{"x": 0.5, "y": 0.74, $tile}, {"x": 0.27, "y": 0.5, $sky}, {"x": 0.04, "y": 0.62, $sky}]}
 JSON
 cat >"$work/b-probes.json" <<JSON
-{"version": 1, "probes": [{"x": 0.5, "y": 0.62, $tile}, {"x": 0.27, "y": 0.37, $tile}, {"x": 0.04, "y": 0.5, $sky}]}
+{"version": 1, "probes": [{"x": 0.5, "y": 0.74, $tile}, {"x": 0.27, "y": 0.5, $tile}, {"x": 0.04, "y": 0.62, $sky}]}
 JSON
 run "$work/two-shots.log" xvfb "$game" --data-dir "$work/data" --assets "$fixtures/handmade" \
   --scenario "$work/two-shots.scn"

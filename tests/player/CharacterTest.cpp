@@ -115,6 +115,7 @@ TEST_F(Characters, EveryTemplateIsARunnerOfTheTracksGeometryWithItsOwnLook) {
     EXPECT_FLOAT_EQ(pc->SpeedUp, track::kRunSpeed);
     const std::pair<const ObjectRef*, float> points[] = {{&pc->startTransform, track::kCastStartAhead},
                                                          {&pc->startTransform1, track::kCoinProbeAhead},
+                                                         {&pc->coinProbeStart, track::kCoinProbeStartAhead},
                                                          {&pc->endCast, track::kCastEndAhead}};
     for (const auto& [ref, ahead] : points) {
       GameObject* p = ref->get();

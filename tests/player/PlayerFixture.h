@@ -161,6 +161,7 @@ class PlayerFixture : public ::testing::Test {
       return ObjectRef(p);
     };
     ObjectRef start = point("startTransform", track::kCastStartAhead);
+    ObjectRef probeStart = point("coinProbeStart", track::kCoinProbeStartAhead);
     ObjectRef probe = point("startTransform1", track::kCoinProbeAhead);
     ObjectRef end = point("endCast", track::kCastEndAhead);
     auto& anim = o.AddComponent<Animator>();
@@ -170,6 +171,7 @@ class PlayerFixture : public ::testing::Test {
     pc._rb = Ref<Rigidbody2D>(&rb);
     pc.startTransform = start;
     pc.startTransform1 = probe;
+    pc.coinProbeStart = probeStart;
     pc.endCast = end;
     pc.LayerMask = tp::LayerMask::GetMask({"Ground", "Number", "Jump"});
     pc.GreenArrow = {"TileArrowLit"};

@@ -359,9 +359,9 @@ TEST_F(PlayerMovement, TheCastHitReadsAsPathPointAndDistanceAndOnlyClears) {
   ASSERT_NE(field, nullptr);
   const Json hit = ReadableFieldValue(field->get(pc));
   EXPECT_EQ(hit["collider"], "Track/Arrow");
-  // From the cast start to the tile's lower edge: 0.3 of the cast's 0.6.
+  // From the cast start to the tile's lower edge: 0.3 of the cast's 0.9.
   EXPECT_NEAR(hit["distance"].get<float>(), 0.3f, 1e-3f);
-  EXPECT_NEAR(hit["fraction"].get<float>(), 0.5f, 1e-3f);
+  EXPECT_NEAR(hit["fraction"].get<float>(), 0.3f / (track::kCastEndAhead - track::kCastStartAhead), 1e-3f);
   EXPECT_NEAR(hit["normal"][1].get<float>(), -1, 1e-4f);
   EXPECT_NEAR(hit["point"][1].get<float>(), p.y + 0.3f, 1e-3f);
 

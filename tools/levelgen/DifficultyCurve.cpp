@@ -75,14 +75,13 @@ LevelPlan PlanLevel(int number, Random& random) {
   // From level 8 on: more of everything, drawn from the curve.
   plan.turnPairs = std::min(3 + (number - 8) / 8, 16);
   if (number < 10) {
-    plan.sideMin = 3, plan.sideMax = 5, plan.upMin = 3, plan.upMax = 5;
+    plan.upMin = 3, plan.upMax = 5;
   } else if (number < 40) {
-    plan.sideMin = 2, plan.sideMax = 4, plan.upMin = 2, plan.upMax = 4;
+    plan.upMin = 2, plan.upMax = 4;
   } else {
-    plan.sideMin = 2, plan.sideMax = 3, plan.upMin = 2, plan.upMax = 3;
+    plan.upMin = 2, plan.upMax = 3;
   }
   plan.jumps = std::min(2 + (number - 8) / 10, 9);
-  plan.sideJumps = number >= 30;
   plan.hardObstacles = 1 + number / 25;
 
   const std::vector<std::string> choices = SpeedGatesOn(levelIndex);

@@ -16,11 +16,9 @@ class Random;
 
 struct LevelPlan {
   int number = 0;
-  int turnPairs = 2;          // excursions: a turn sideways, a run, a turn back up
-  int sideMin = 3, sideMax = 5;  // plain cells of a sideways run
-  int upMin = 3, upMax = 5;      // plain cells of an upward run between excursions
-  int jumps = 0;
-  bool sideJumps = false;     // jumps may stand on sideways runs too
+  int turnPairs = 2;          // jogs: a turn sideways and, on the next cell, back up
+  int upMin = 3, upMax = 5;   // plain cells of an upward run between jogs
+  int jumps = 0;              // on the upward runs
   // Gates whose theme's table names this level, in running order: the first on
   // the level's first straight, so the speeds of the level are known from there.
   std::vector<std::string> speedGates;

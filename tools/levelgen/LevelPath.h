@@ -25,7 +25,7 @@ enum class CellKind {
 struct Cell {
   GridPos pos;
   CellKind kind = CellKind::Tile;
-  int rotation = 0;  // degrees: an arrow's new direction, a jump tile's facing
+  int rotation = 0;  // degrees: an arrow's new direction, a jump tile's (and its gap's) facing
 };
 
 // Something placed on a cell besides its tile: a track piece template

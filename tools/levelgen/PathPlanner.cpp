@@ -56,9 +56,11 @@ class Walker {
     return index;
   }
 
-  void Arrow(Dir to) {
-    const int needed = firstArrow_ ? std::max(minArrowGap_, kStartStraight) : minArrowGap_;
-    while (plainSinceArrow_ < needed || plainSinceGap_ < track::kStraightAfterGap || plainSinceGate_ < 1) Plain();
+  // `jog`: the arrow stands right after the one that turned sideways, so a
+  // sideways run is that one cell (see PlanPath).
+  void Arrow(Dir to, bool jog = false) {
+    const int needed = jog ? 0 : firstArrow_ ? std::max(minArrowGap_, kStartStraight) : minArrowGap_;
+    while (!jog && (plainSinceArrow_ < needed || plainSinceGap_ < track::kStraightAfterGap || plainSinceGate_ < 1)) Plain();
     Step();
     Put(CellKind::Arrow, RotationOf(to));
     path_.placements.push_back({pos_, MarkerOf(to), 0});
@@ -75,7 +77,7 @@ class Walker {
     Put(CellKind::Jump, RotationOf(dir_));
     path_.placements.push_back({pos_, "MarkerJump", 0});
     Step();
-    Put(CellKind::Gap, 0);
+    Put(CellKind::Gap, RotationOf(dir_));
     plainSinceGap_ = 0;
     return pos_;
   }
@@ -140,17 +142,30 @@ PlannedLevel PlanPath(const LevelPlan& plan, const PlanContext& context, Random&
 
   // Runs: 0 is the first straight, odd ones run sideways, even ones up; the last
   // one is the final straight into the finish and carries nothing.
+  //
+  // A sideways run is a single cell, a jog: the arrow that turns sideways and
+  // the one that turns back up stand side by side. At the camera's fixed sizes
+  // the view is 4.7 units wide (3.7 zoomed in): on a longer sideways run the
+  // arrow at its end comes into view 0.3 s or less before a tap on it is safe
+  // where the view does not turn with the track, and under 0.6 s above about
+  // 3.6 units/s where it does (the follow camera trails the character by 0.29 x
+  // its speed once a green gate has set its smoothing to 14). Beside the first
+  // arrow, the second is in view as early as the first. Gates and jumps
+  // therefore stand on the upward runs only.
   const int runCount = 2 * plan.turnPairs + 1;
   const int lastRun = runCount - 1;
+  auto upRunAtOrBefore = [](int r) { return r - r % 2; };
   std::vector<RunContent> runs(runCount);
   runs[0].unlock = plan.unlock;
   for (size_t g = 0; g < plan.speedGates.size(); ++g) {
-    const int at = g == 0 ? 0 : std::min(lastRun - 1, static_cast<int>(g) * lastRun / static_cast<int>(plan.speedGates.size()));
+    const int at = g == 0 ? 0
+                          : upRunAtOrBefore(std::min(
+                                lastRun - 1, static_cast<int>(g) * lastRun / static_cast<int>(plan.speedGates.size())));
     if (runs[at].speedGate.empty()) runs[at].speedGate = plan.speedGates[g];
   }
   int rampRun = lastRun;
   if (!plan.rampGate.empty()) {
-    rampRun = plan.rampFirst ? 0 : lastRun - 1;
+    rampRun = plan.rampFirst ? 0 : upRunAtOrBefore(lastRun - 1);
     runs[rampRun].rampGate = plan.rampGate;
   }
   // Jumps go where a gate of this level has set the speeds (the first levels,
@@ -158,8 +173,7 @@ PlannedLevel PlanPath(const LevelPlan& plan, const PlanContext& context, Random&
   std::vector<int> jumpRuns;
   const bool speedsKnown = !plan.speedGates.empty() || plan.number <= 2;
   if (speedsKnown)
-    for (int r = 0; r < rampRun && r < lastRun; ++r)
-      if (r % 2 == 0 || plan.sideJumps) jumpRuns.push_back(r);
+    for (int r = 0; r < rampRun && r < lastRun; r += 2) jumpRuns.push_back(r);
   if (!jumpRuns.empty())
     for (int j = 0; j < plan.jumps; ++j) ++runs[jumpRuns[random.Range(0, static_cast<int>(jumpRuns.size()) - 1)]].jumps;
 
@@ -180,13 +194,12 @@ PlannedLevel PlanPath(const LevelPlan& plan, const PlanContext& context, Random&
       if (random.Chance(0.75)) path.diamonds.push_back(gap);
     }
     if (!run.rampGate.empty()) walker.Gate(run.rampGate);
-    const bool sideways = r % 2 == 1;
-    const int length = sideways ? random.Range(plan.sideMin, plan.sideMax) : random.Range(plan.upMin, plan.upMax);
-    while (walker.plainSinceArrow() < length) walker.Plain();
-    // The next turn: sideways toward the middle of the world, or back up.
-    if (sideways) {
-      walker.Arrow(Dir::Up);
+    // The next turn: sideways toward the middle of the world, or at once back up.
+    if (r % 2 == 1) {
+      walker.Arrow(Dir::Up, /*jog=*/true);
     } else {
+      const int length = random.Range(plan.upMin, plan.upMax);
+      while (walker.plainSinceArrow() < length) walker.Plain();
       const int worldX = context.originX + walker.pos().x;
       const bool left = worldX > 6 ? true : worldX < -6 ? false : random.Chance(0.5);
       walker.Arrow(left ? Dir::Left : Dir::Right);

@@ -1,8 +1,10 @@
 // Lays a level plan out on the grid: a path that runs up, left or right, with
 // turns, jumps and gates spaced as core/TrackGeometry.h requires, so that a
 // precise player can always finish it:
-//   - kStraightBeforeArrow plain cells between turns (one more where the speed
-//     can exceed kFastSpeed), a tap window each;
+//   - sideways runs of one cell (a jog: the arrow back up stands right after
+//     the one that turned sideways), and kStraightBeforeArrow plain cells
+//     before each turn sideways (one more where the speed can exceed
+//     kFastSpeed);
 //   - kStraightAfterGap plain cells after a gap before the next turn, jump or
 //     gate, so the flight lands on straight track at any speed;
 //   - kStartStraight plain cells after the level-up cell and kEndStraight plain
@@ -25,7 +27,7 @@ inline constexpr int kEndStraight = 5;
 // placed a frame after it is entered, long before the character gets there.
 inline constexpr int kMarkerLead = 4;
 // Above this running speed two arrows get one more plain cell between them.
-inline constexpr float kFastSpeed = 4.6f;
+inline constexpr float kFastSpeed = 4.4f;
 
 struct PlanContext {
   float carriedSpeed = 2.9f;  // the highest speed the character may bring into the level

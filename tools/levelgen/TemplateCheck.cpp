@@ -252,9 +252,12 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
           return out;
         }
         const int needed = track::kStraightBeforeArrow + (fast ? 1 : 0);
+        // A jog: back up on the cell right after the sideways turn. The two tap
+        // windows follow each other, each a whole tile long.
+        const bool jog = !firstTurn && plainSinceArrow == 0 && dir != Dir::Up && *to == Dir::Up;
         if (firstTurn && plainSinceStart < kStartStraight)
           report(item.path, "a turn " + std::to_string(plainSinceStart) + " cells after the level-up marker");
-        else if (!firstTurn && plainSinceArrow < needed)
+        else if (!firstTurn && !jog && plainSinceArrow < needed)
           report(item.path, std::to_string(plainSinceArrow) + " straight cell(s) after the last turn (" +
                                 std::to_string(needed) + " needed" + (fast ? " at this speed)" : ")"));
         if (plainSinceGap < track::kStraightAfterGap) report(item.path, "a turn where the flight may land");

@@ -47,16 +47,20 @@ Json Placed(const Placement& p, int levelNumber) {
 Json WriteTemplate(const LevelPath& path) {
   std::set<GridPos> onPath, gaps;
   for (const Cell& c : path.cells) (c.kind == CellKind::Gap ? gaps : onPath).insert(c.pos);
+  // A gap's death zone fills only its far half (core/TrackGeometry.h says why).
+  Json dead = Json::array();
+  for (const Cell& c : path.cells)
+    if (c.kind == CellKind::Gap) dead.push_back(Piece("DeadGap", c.pos, c.rotation));
   std::set<GridPos> keepClear = onPath;
   keepClear.insert({0, -1});
   keepClear.insert(path.Exit());
-  std::set<GridPos> hazards = gaps;
+  std::set<GridPos> hazards;
   for (const std::set<GridPos>* cells : {&onPath, &gaps})
     for (const GridPos& p : *cells)
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
           const GridPos n{p.x + dx, p.y + dy};
-          if (!keepClear.contains(n)) hazards.insert(n);
+          if (!keepClear.contains(n) && !gaps.contains(n)) hazards.insert(n);
         }
 
   Json track = Json::array();
@@ -70,7 +74,6 @@ Json WriteTemplate(const LevelPath& path) {
   }
   Json markers = Json::array();
   for (const Placement& p : path.placements) markers.push_back(Placed(p, path.number));
-  Json dead = Json::array();
   for (const GridPos& p : hazards) dead.push_back(Piece("Dead", p));
   Json diamonds = Json::array();
   for (const GridPos& p : path.diamonds) diamonds.push_back(Piece("Diamond", p));

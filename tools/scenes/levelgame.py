@@ -243,7 +243,11 @@ def main_camera():
             {"type": "Camera", "orthographicSize": 4.2, "backgroundColor": SKY},
             {"type": "AudioListener"},
             {"type": "Animator", "controller": "MainCamera"},
-            {"type": "FollowCamera", "offset": [0, 0.2, 0], "smoothing": 10},
+            # Smoothing 14 is what a green gate sets from level 23 on and keeps,
+            # so a level looks the same played fresh or after those gates. It
+            # trails the character by 0.29 x its speed; the offset pulls the
+            # view 3.6 x 0.5 units up the track against that.
+            {"type": "FollowCamera", "offset": [0, 0.5, 0], "smoothing": 14},
             {"type": "RotationCamera", "mainCamera": "Main Camera", "_animCam": "Main Camera"},
             {
                 "type": "ChangeColorCamera",
