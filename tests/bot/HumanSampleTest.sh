@@ -1,10 +1,9 @@
 #!/bin/sh
 # The person-model bot over a sample of levels, two seeds each, every run on a
-# fresh data folder. Whatever the track allows today, each run must finish
-# (exit 0: the bar is met, 1: it is not; never 2 or a crash), print a row for
-# its level with the tries finished, name where every try that was not
-# finished died, and print the same table when it runs again with the same
-# seeds.
+# fresh data folder. Each run must meet the bar (exit 0; 1 says it is missed,
+# and the test fails), print a row for its level with the tries finished,
+# name where every try that was not finished died, and print the same table
+# when it runs again with the same seeds.
 # Usage: HumanSampleTest.sh GAME WORK_DIR LEVEL...
 set -eu
 game=$1 work=$2
@@ -39,6 +38,8 @@ for level in "$@"; do
     grep -qE "^human: target .*: met$" "$table" && met=1
     if { [ "$met" -eq 1 ] && [ "$status" -ne 0 ]; } || { [ "$met" -eq 0 ] && [ "$status" -ne 1 ]; }; then
       echo "level $level: exit status $status does not match the target line:"; grep "^human: target" "$table"; fail=1
+    elif [ "$met" -eq 0 ]; then
+      echo "level $level, pass $pass: the person-model bot misses the bar:"; cat "$table"; fail=1
     fi
   done
   # The real time of the run is the one thing allowed to differ.

@@ -3,9 +3,10 @@
 # together (every tapped tile measured, the bot's own surviving taps inside
 # the measured safe windows, minimum <= 10% <= median), and --report-targets
 # exits 1 exactly when the report shows a target as missed, naming it.
-# Usage: lookahead_report_test.sh GAME DATA_DIR LEVELS
+# With a fourth argument `met`, every target must also be met (exit 0).
+# Usage: lookahead_report_test.sh GAME DATA_DIR LEVELS [met]
 set -u
-game=$1 data=$2 levels=$3
+game=$1 data=$2 levels=$3 require=${4:-}
 fail() { echo "FAIL: $*"; exit 1; }
 rm -rf "$data" && mkdir -p "$data"
 
@@ -62,6 +63,9 @@ if echo "$targets" | grep -q FAILED; then
   done || exit 1
 else
   [ "$status" -eq 0 ] || fail "every target is met but the exit status is $status"
+fi
+if [ "$require" = met ] && [ "$status" -ne 0 ]; then
+  fail "targets missed over levels $levels: $(echo "$targets" | grep FAILED | tr '\n' ' ')"
 fi
 
 # Bad use: a clear message and exit 2.
