@@ -323,11 +323,12 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   if (options.autoplay) {
-    const char* clash = !options.scenario.empty()     ? "--scenario"
-                        : levelGiven                  ? "--level (use --levels A-B)"
-                        : options.framesGiven         ? "--frames"
-                        : !options.screenshot.empty() ? "--screenshot"
-                                                      : nullptr;
+    // In the window --frames N ends the demo after N frames (and --screenshot
+    // captures the last); headless the bot's range decides the length.
+    const char* clash = !options.scenario.empty()                 ? "--scenario"
+                        : levelGiven                              ? "--level (use --levels A-B)"
+                        : options.framesGiven && options.headless ? "--frames headless"
+                                                                  : nullptr;
     if (clash) {
       std::cerr << "tumblepaw: --autoplay cannot be used with " << clash << "\n";
       return 2;
@@ -500,7 +501,8 @@ int RunApp(int argc, char** argv) {
       if (!LoadStartScene(world, options, "--levels")) {
         status = 2;
       } else if (app) {
-        status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr, options.tour);
+        status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
+                                   {options.framesGiven ? options.frames : -1, options.screenshot});
       } else {
         status = RunAutoplayHeadless(world, options.range, g_stopRequested, std::cout, std::cerr,
                                      isatty(fileno(stderr)) != 0, options.tour,

@@ -179,7 +179,8 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
 }
 
 int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
-                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour) {
+                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour,
+                      const AutoplayWindowStop& stop) {
   AutoPlayer bot;
   RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
   const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
@@ -187,15 +188,23 @@ int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange rang
   const Clock::time_point realStart = Clock::now();
   bool tap = false;
 
+  std::string screenshotError;
   app.BeginScriptedFrames(world);
-  while (!run.done()) {
+  for (int frameCount = 1; !run.done(); ++frameCount) {
     if (stopRequested) {
       run.Abort("stopped by a signal");
       break;
     }
+    const bool last = frameCount == stop.frames;
     world.input().pointerPressed = tap;
     world.Step(kFrameSeconds);
-    const desktop::DesktopApp::ScriptedFrame frame = app.FinishScriptedFrame({});
+    const desktop::DesktopApp::ScriptedFrame frame =
+        app.FinishScriptedFrame(last ? std::filesystem::path(stop.screenshot) : std::filesystem::path());
+    if (last) {
+      screenshotError = frame.screenshotError;
+      run.Abort("stopped after " + std::to_string(stop.frames) + " frames (--frames)");
+      break;
+    }
     CloseHelpPanelIfShown();
     run.Observe();
     tap = bot.Look();
@@ -210,8 +219,17 @@ int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange rang
   }
   app.EndScriptedFrames(world);
 
-  ReportFailure(err, run, bot);
   autoplay::WriteTable(out, run, world.time() - gameStart, SecondsSince(realStart));
+  if (stop.frames >= 1 && !run.succeeded()) {
+    // Stopped on purpose: what counts is the picture.
+    if (!screenshotError.empty()) {
+      err << "tumblepaw: " << screenshotError << "\n";
+      return 1;
+    }
+    if (!stop.screenshot.empty()) err << "screenshot: wrote " << stop.screenshot << "\n";
+    return 0;
+  }
+  ReportFailure(err, run, bot);
   return run.succeeded() ? 0 : 1;
 }
 

@@ -56,8 +56,16 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range);
 int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
                         std::ostream& err, bool errIsTerminal, bool tour = false,
                         AutoplayReportOptions report = {});
+// The demo in the window. With `frames` >= 1 it stops after that many frames,
+// writing the last one to `screenshot` when that is not empty (exit 1 if it
+// cannot be written; the bot's table is printed either way).
+struct AutoplayWindowStop {
+  int frames = -1;  // -1: play the range to its end
+  std::string screenshot;
+};
 int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
-                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour = false);
+                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour = false,
+                      const AutoplayWindowStop& stop = {});
 
 // `--autoplay --human`: the person-model bot (HumanPlayer) tries every level
 // of `range` once from its start for every seed of `seeds`, each try in a

@@ -4,6 +4,7 @@
 // smoothstep because the engine's keys are linear.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,49 @@ TEST_F(CameraEaseTest, QuarterTurnEasesInAndOutAndEndsOnTheQuarter) {
     cameraAnim->SetBool(c.parameter, false);
     Step(30);
     EXPECT_NEAR(SignedAngle(), 0, 1e-4f);
+  }
+}
+
+// The way back to the upright view, after a whole quarter turn and after one
+// cut short half way (a jog: the turn back up comes a tile after the turn
+// sideways): it starts from where the view is, never turns further first,
+// never passes upright, and eases in and out.
+TEST_F(CameraEaseTest, TheWayBackStartsWhereTheViewIsAndEasesUpright) {
+  struct Case {
+    const char* parameter;
+    int turnFrames;  // of kFramesPerTurn: how far the turn got before the bool was cleared
+  };
+  const Case cases[] = {{"Right", kFramesPerTurn}, {"Left", kFramesPerTurn}, {"Right", kFramesPerTurn / 2},
+                        {"Left", kFramesPerTurn / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parameter) + " after " + std::to_string(c.turnFrames) + " frames");
+    cameraAnim->Play("Idle");
+    Step();
+    cameraAnim->SetBool(c.parameter, true);
+    const double frame = static_cast<double>(kTurnSeconds) / kFramesPerTurn;
+    for (int i = 0; i < c.turnFrames; ++i) world.Step(frame);
+    const float start = SignedAngle();
+    ASSERT_GT(std::abs(start), 30.0f);
+    cameraAnim->SetBool(c.parameter, false);
+    std::vector<float> a{start};
+    for (int i = 0; i < kFramesPerTurn + 10; ++i) {
+      world.Step(frame);
+      a.push_back(SignedAngle());
+    }
+    const float sign = start > 0 ? 1.0f : -1.0f;
+    for (size_t i = 1; i < a.size(); ++i) {
+      EXPECT_LE(sign * (a[i] - a[i - 1]), 1e-4f) << "turns further at frame " << i;
+      EXPECT_GE(sign * a[i], -1e-4f) << "passes upright at frame " << i;
+    }
+    EXPECT_NEAR(a.back(), 0, 1e-4f);
+    // Eased: the first and last tenth of the way back move far less than the middle tenth.
+    const int tenth = kFramesPerTurn / 10;
+    const auto moved = [&](int from, int to) {
+      return std::abs(a[static_cast<size_t>(to)] - a[static_cast<size_t>(from)]);
+    };
+    const float middle = moved(5 * tenth - tenth / 2, 5 * tenth + tenth / 2);
+    EXPECT_LT(moved(1, 1 + tenth), middle / 3);
+    EXPECT_LT(moved(kFramesPerTurn - tenth, kFramesPerTurn), middle / 3);
   }
 }
 

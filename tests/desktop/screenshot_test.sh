@@ -81,6 +81,22 @@ cat "$work/unwritable.log"
 grep -q "$work/missing/shot.png" "$work/unwritable.log" || fail "the error does not name the file"
 [ ! -e "$work/missing" ] || fail "the missing folder was created"
 
+echo "== the bot's demo stopped after N frames: its last frame is written, and a picture that cannot be is exit 1"
+play --autoplay --levels 1 --frames 150 --size 450x800 --screenshot "$work/autoplay.png" >"$work/autoplay.log" 2>&1
+status=$?
+cat "$work/autoplay.log"
+[ "$status" -eq 0 ] || fail "the stopped demo exited with $status, expected 0"
+grep -q "^screenshot: wrote $work/autoplay.png" "$work/autoplay.log" || fail "the demo does not say it wrote the picture"
+grep -q "stopped after 150 frames" "$work/autoplay.log" || fail "the demo's table does not say why it stopped"
+check "$work/autoplay.png" --size 450x800 --min-colours 64
+play --autoplay --levels 1 --frames 5 --screenshot "$work/missing/auto.png" >"$work/autoplay-unwritable.log" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "the demo with an unwritable picture exited with $status, expected 1"
+grep -q "$work/missing/auto.png" "$work/autoplay-unwritable.log" || fail "the demo's error does not name the file"
+"$game" --headless --autoplay --frames 5 --data-dir "$work/data" >/dev/null 2>"$work/autoplay-headless.log"
+[ $? -eq 2 ] && grep -q "cannot be used with --frames headless" "$work/autoplay-headless.log" ||
+  fail "headless --autoplay --frames is not refused: $(cat "$work/autoplay-headless.log")"
+
 echo "== no sound device: one line says so, and the sound library keeps its own messages to itself"
 SDL_AUDIODRIVER=alsa AUDIODEV=tp-no-such-device play --scene Showcase --frames 2 >"$work/nosound.log" 2>&1
 status=$?

@@ -314,7 +314,7 @@ class Reader {
 
   bool Transition(const Json& j, const std::string& at, AnimatorController& c) {
     if (!Object(j, at, "a transition") ||
-        !Known(j, at, {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "canTransitionToSelf"}))
+        !Known(j, at, {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "fade", "canTransitionToSelf"}))
       return false;
     AnimatorTransition t;
     auto from = j.find("from");
@@ -330,6 +330,13 @@ class Reader {
     if (auto d = j.find("duration");
         d != j.end() && !Number(*d, at + "/duration", t.duration, 0, false, "a duration cannot be negative"))
       return false;
+    if (auto f = j.find("fade"); f != j.end()) {
+      std::string fade;
+      if (!String(*f, at + "/fade", fade)) return false;
+      if (fade != "crossfade" && fade != "eased")
+        return Fail(at + "/fade", "\"" + fade + "\" is not a fade: \"crossfade\" (the default) or \"eased\"");
+      t.easedFade = fade == "eased";
+    }
     if (auto s = j.find("canTransitionToSelf");
         s != j.end() && !Bool(*s, at + "/canTransitionToSelf", t.canTransitionToSelf))
       return false;

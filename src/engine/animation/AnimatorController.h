@@ -47,6 +47,11 @@ struct AnimatorTransition {
   bool hasExitTime = false;
   float exitTime = 1;                // normalized time of the source state
   float duration = 0;                // crossfade, seconds
+  // "fade": "eased": the fade starts from the pose held at the moment of the
+  // transition (the source state stops there) and eases in and out
+  // (smoothstep). The default crossfade is linear and blends from the source
+  // state, which plays on: left half way, a turn would first go on turning.
+  bool easedFade = false;
   bool canTransitionToSelf = false;  // for kAnyState
 };
 

@@ -131,7 +131,7 @@ std::vector<ObjectRef> AnimatorPlayback::Bind(const AnimationClip& clip, Animato
   return targets;
 }
 
-void AnimatorPlayback::Enter(int stateIndex, float fadeSeconds, Animator& owner) {
+void AnimatorPlayback::Enter(int stateIndex, float fadeSeconds, Animator& owner, bool easedFade) {
   ++entries_;
   if (fadeSeconds > 0) {
     fade_.active = true;
@@ -139,6 +139,7 @@ void AnimatorPlayback::Enter(int stateIndex, float fadeSeconds, Animator& owner)
     fade_.fromSeconds = seconds_;
     fade_.elapsed = 0;
     fade_.duration = fadeSeconds;
+    fade_.eased = easedFade;
   } else {
     fade_ = {};
   }
@@ -149,14 +150,15 @@ void AnimatorPlayback::Enter(int stateIndex, float fadeSeconds, Animator& owner)
   if (!fade_.active) return;
 
   // Each blended curve of the destination starts from the source's curve for
-  // the same property, else from where the property is now.
+  // the same property, else (and always in an eased fade) from where the
+  // property is now.
   const auto& curves = state(current_).clip.curves;
   const auto& fromCurves = state(fade_.from).clip.curves;
   fade_.sourceCurve.assign(curves.size(), -1);
   fade_.startValue.assign(curves.size(), CurveValue{});
   for (size_t i = 0; i < curves.size(); ++i) {
     if (!IsBlended(curves[i].property)) continue;
-    for (size_t k = 0; k < fromCurves.size(); ++k)
+    for (size_t k = 0; k < fromCurves.size() && !fade_.eased; ++k)
       if (fromCurves[k].path == curves[i].path && fromCurves[k].property == curves[i].property)
         fade_.sourceCurve[i] = static_cast<int>(k);
     if (fade_.sourceCurve[i] < 0)
@@ -177,7 +179,7 @@ void AnimatorPlayback::EvaluateTransitions(Animator& owner) {
     if (!holds) continue;
     for (const AnimatorCondition& c : t.conditions)
       if (c.mode == ConditionMode::Trigger) SetValue(c.parameter, false);
-    Enter(t.to, t.duration, owner);
+    Enter(t.to, t.duration, owner, t.easedFade);
     return;  // one transition a frame
   }
 }
@@ -189,7 +191,8 @@ bool AnimatorPlayback::StillPlaying(const Animator& owner) const {
 bool AnimatorPlayback::ApplyPose(Animator& owner) {
   const AnimationClip& clip = state(current_).clip;
   const float time = clip.ClipTime(seconds_);
-  const float w = fade_.active ? std::min(1.0f, fade_.elapsed / fade_.duration) : 1.0f;
+  float w = fade_.active ? std::min(1.0f, fade_.elapsed / fade_.duration) : 1.0f;
+  if (fade_.active && fade_.eased) w = w * w * (3 - 2 * w);
   const AnimationClip* fromClip = fade_.active ? &state(fade_.from).clip : nullptr;
   const float fromTime = fromClip ? fromClip->ClipTime(fade_.fromSeconds) : 0;
   const uint64_t entries = entries_;

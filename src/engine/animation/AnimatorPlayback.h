@@ -47,6 +47,7 @@ class AnimatorPlayback {
     int from = 0;
     double fromSeconds = 0;
     float elapsed = 0, duration = 0;
+    bool eased = false;  // from the held pose, smoothstep weight
     // Per curve of the destination: the source curve it blends from (-1:
     // none), and the value it blends from when there is none.
     std::vector<int> sourceCurve;
@@ -54,7 +55,7 @@ class AnimatorPlayback {
   };
 
   const AnimatorState& state(int index) const { return controller_->states[static_cast<size_t>(index)]; }
-  void Enter(int state, float fadeSeconds, Animator& owner);
+  void Enter(int state, float fadeSeconds, Animator& owner, bool easedFade = false);
   std::vector<ObjectRef> Bind(const AnimationClip& clip, Animator& owner) const;
   void EvaluateTransitions(Animator& owner);
   // False when the owner stopped playing this playback while it wrote.

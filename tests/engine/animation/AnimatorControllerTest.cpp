@@ -180,6 +180,9 @@ TEST(AnimatorControllerFile, EveryFaultGivesOneLineWithPointerAndReason) {
       {"negative duration",
        WithTransitions(R"([{"from": "A", "to": "B", "conditions": [{"param": "Left"}], "duration": -0.5}])"),
        "ctrl.json: /transitions/0/duration: a duration cannot be negative, found -0.5"},
+      {"unknown fade",
+       WithTransitions(R"([{"from": "A", "to": "B", "conditions": [{"param": "Left"}], "fade": "smooth"}])"),
+       R"(ctrl.json: /transitions/0/fade: "smooth" is not a fade: "crossfade" (the default) or "eased")"},
       {"exit time flag of the wrong kind", WithTransitions(R"([{"from": "A", "to": "B", "hasExitTime": 1}])"),
        "ctrl.json: /transitions/0/hasExitTime: expected true or false, found the number 1"},
   };
