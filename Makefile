@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?=
 
-.PHONY: all deps configure build run test bench test-asan clean
+.PHONY: all deps configure build run test bench test-asan format format-check clean
 
 all: build
 
@@ -34,6 +34,13 @@ test-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTP_SANITIZE=ON -DTP_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+# The C and C++ sources in the house style (.clang-format; Debian's clang-format).
+SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c' '*.hpp')
+format: deps
+	@clang-format -i $(SOURCES) && echo "format: $(words $(SOURCES)) files"
+format-check: deps
+	@clang-format --dry-run -Werror $(SOURCES) && echo "format-check: $(words $(SOURCES)) files in the house style"
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

@@ -286,9 +286,9 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   if (options.human) {
-    const char* clash = options.tour                      ? "--tour"
-                        : !options.headless               ? "a window (add --headless)"
-                        : options.services == "desktop"   ? "--services desktop"
+    const char* clash = options.tour                                          ? "--tour"
+                        : !options.headless                                   ? "a window (add --headless)"
+                        : options.services == "desktop"                       ? "--services desktop"
                         : cli.count("--seed") > 0 && seedsOption->count() > 0 ? "--seed and --seeds together"
                                                                               : nullptr;
     if (clash) {

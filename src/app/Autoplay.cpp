@@ -320,8 +320,8 @@ human::TryResult PlayTry(World& world, int level, uint32_t seed, const std::atom
 }  // namespace
 
 std::string ParseSeedRange(std::string_view text, SeedRange& range) {
-  const std::string expected = "expected A-B (or N), whole numbers with 0 <= A <= B <= 4294967295, found \"" +
-                               std::string(text) + "\"";
+  const std::string expected =
+      "expected A-B (or N), whole numbers with 0 <= A <= B <= 4294967295, found \"" + std::string(text) + "\"";
   auto read = [](std::string_view t, uint32_t& v) {
     const char* end = t.data() + t.size();
     auto [stop, ec] = std::from_chars(t.data(), end, v);
@@ -341,8 +341,7 @@ std::string ParseSeedRange(std::string_view text, SeedRange& range) {
 }
 
 int RunHumanHeadless(const TryWorldMaker& makeWorld, AutoplayRange range, SeedRange seeds,
-                     const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err,
-                     bool errIsTerminal) {
+                     const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   std::vector<human::TryResult> tries;
   const Clock::time_point realStart = Clock::now();
   double gameSeconds = 0;
@@ -365,8 +364,8 @@ int RunHumanHeadless(const TryWorldMaker& makeWorld, AutoplayRange range, SeedRa
       tries.push_back(PlayTry(*world, level, static_cast<uint32_t>(seed), stopRequested));
       gameSeconds += tries.back().gameSeconds;
     }
-    const std::string line = autoplay::ProgressLine(level - range.first + 1, levelCount, gameSeconds,
-                                                    SecondsSince(realStart));
+    const std::string line =
+        autoplay::ProgressLine(level - range.first + 1, levelCount, gameSeconds, SecondsSince(realStart));
     if (errIsTerminal)
       err << "\r" << line << std::flush;
     else if ((level - range.first + 1) % kProgressLevels == 0 || level == range.last)

@@ -54,8 +54,7 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range);
 
 // `world` has the play scene loaded and level range.first started in it.
 int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
-                        std::ostream& err, bool errIsTerminal, bool tour = false,
-                        AutoplayReportOptions report = {});
+                        std::ostream& err, bool errIsTerminal, bool tour = false, AutoplayReportOptions report = {});
 // The demo in the window. With `frames` >= 1 it stops after that many frames,
 // writing the last one to `screenshot` when that is not empty (exit 1 if it
 // cannot be written; the bot's table is printed either way).
@@ -82,7 +81,6 @@ std::string ParseSeedRange(std::string_view text, SeedRange& range);
 // on the map; nullptr (with `why` set) when that cannot be done.
 using TryWorldMaker = std::function<std::unique_ptr<World>(int level, uint32_t seed, std::string& why)>;
 int RunHumanHeadless(const TryWorldMaker& makeWorld, AutoplayRange range, SeedRange seeds,
-                     const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err,
-                     bool errIsTerminal);
+                     const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool errIsTerminal);
 
 }  // namespace tp

@@ -26,8 +26,8 @@ class DesktopApp;
 class ScenarioWindow {
  public:
   // `out` gets a line for each screenshot written.
-  ScenarioWindow(ScenarioRunner& runner, desktop::DesktopApp& app, World& world,
-                 const std::atomic<bool>& stopRequested, std::ostream& out);
+  ScenarioWindow(ScenarioRunner& runner, desktop::DesktopApp& app, World& world, const std::atomic<bool>& stopRequested,
+                 std::ostream& out);
   ~ScenarioWindow();
   ScenarioWindow(const ScenarioWindow&) = delete;
   ScenarioWindow& operator=(const ScenarioWindow&) = delete;

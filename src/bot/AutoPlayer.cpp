@@ -1,9 +1,9 @@
-#include "bot/QuarterTurn.h"
 #include "bot/AutoPlayer.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "bot/QuarterTurn.h"
 #include "core/Markers.h"
 #include "core/TrackGeometry.h"
 #include "platform/Animation.h"

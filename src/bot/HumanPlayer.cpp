@@ -1,8 +1,8 @@
-#include "bot/QuarterTurn.h"
 #include "bot/HumanPlayer.h"
 
 #include <cmath>
 
+#include "bot/QuarterTurn.h"
 #include "core/Markers.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"

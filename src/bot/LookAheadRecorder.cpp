@@ -1,4 +1,3 @@
-#include "bot/QuarterTurn.h"
 #include "bot/LookAheadRecorder.h"
 
 #include <fcntl.h>
@@ -14,6 +13,7 @@
 
 #include "bot/AutoPlayer.h"
 #include "bot/LookAheadView.h"
+#include "bot/QuarterTurn.h"
 #include "camera/RotationCamera.h"
 #include "core/Markers.h"
 #include "engine/settings/MemorySettingsStore.h"

@@ -199,9 +199,9 @@ Summary WriteLookAheadReport(std::ostream& out, const std::vector<TileRecord>& t
     litAfter += after;
     unlitSafe += unlit;
     if ((early || after || unlit) && offenders.size() < kShortestListed)
-      offenders.push_back(Format(" level %d %s (%.0f, %.0f) at %.2f units/s%s%s%s;", r->level, r->jump ? "jump" : "arrow",
-                                 r->centre.x, r->centre.y, r->Reference()->speed, early ? " early" : "",
-                                 after ? " late" : "", unlit ? " unlit" : ""));
+      offenders.push_back(Format(" level %d %s (%.0f, %.0f) at %.2f units/s%s%s%s;", r->level,
+                                 r->jump ? "jump" : "arrow", r->centre.x, r->centre.y, r->Reference()->speed,
+                                 early ? " early" : "", after ? " late" : "", unlit ? " unlit" : ""));
   }
   out << "Highlight: frames in which the tile shows another sprite than its own\n";
   out << Format("lit before its safe window opens: %zu of %zu tiles", earlyMs.size(), usable.size());

@@ -32,8 +32,8 @@ inline constexpr std::string_view kBlueBlur = "BlueBlur";
 inline constexpr std::string_view kCamSam = "CamSam";
 inline constexpr std::string_view kBlue = "Blue";
 inline constexpr std::string_view kPinkBlur = "PinkBlur";
-inline constexpr std::array<std::string_view, 8> kGateTags = {kGreen, kOrange,  kPink, kViolet,
-                                                             kBlueBlur, kCamSam, kBlue, kPinkBlur};
+inline constexpr std::array<std::string_view, 8> kGateTags = {kGreen,    kOrange, kPink, kViolet,
+                                                              kBlueBlur, kCamSam, kBlue, kPinkBlur};
 
 // Direction markers at turns and jumps.
 inline constexpr std::string_view kRight = "Right";

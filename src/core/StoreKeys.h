@@ -22,9 +22,9 @@ inline constexpr const char* kFirst = "First";                    // int: 0 from
 inline constexpr const char* kPosFlag = "PosFlag";                // position: the death-place flag
 inline constexpr const char* kVolum = "Volum";                    // float: 1 sound on, 0 paused
 
-inline std::string Choosed(int i) { return "Choosed" + std::to_string(i); }               // int, i = 0..19
-inline std::string Unlocked(int k) { return "Unlocked" + std::to_string(k); }             // int, k = 0..19
-inline std::string ItemsLevel(int n) { return "ItemsLevel" + std::to_string(n); }         // "True" / "False"
+inline std::string Choosed(int i) { return "Choosed" + std::to_string(i); }                  // int, i = 0..19
+inline std::string Unlocked(int k) { return "Unlocked" + std::to_string(k); }                // int, k = 0..19
+inline std::string ItemsLevel(int n) { return "ItemsLevel" + std::to_string(n); }            // "True" / "False"
 inline std::string ItemsCountLevel(int n) { return "ItemsCountLevel" + std::to_string(n); }  // int
 
 }  // namespace tp::key

@@ -77,17 +77,17 @@ inline constexpr float kTurnEarliest = 0.5f * kTileSize + kCastStartAhead;  // b
 inline constexpr float kTurnLatest = 0.5f * kTileSize - kCastStartAhead;    // past the centre (0.5)
 static_assert(kTurnEarliest < kSafeOffset && kTurnLatest < kSafeOffset, "a tap the tile answers turns onto the track");
 
-inline constexpr float kFlightSeconds = 1.25f;    // each of the four flight states at animation speed 1
-inline constexpr float kFlightMinDistance = 2.4f; // slowest speed over fastest animation of the themes
+inline constexpr float kFlightSeconds = 1.25f;     // each of the four flight states at animation speed 1
+inline constexpr float kFlightMinDistance = 2.4f;  // slowest speed over fastest animation of the themes
 inline constexpr float kFlightMaxDistance = 4.0f;
-inline constexpr int kStraightAfterGap = 4;       // cells after a gap cell before the next turn, jump or gate
-inline constexpr int kStraightBeforeArrow = 2;    // cells between two arrows (a tap window each)
+inline constexpr int kStraightAfterGap = 4;     // cells after a gap cell before the next turn, jump or gate
+inline constexpr int kStraightBeforeArrow = 2;  // cells between two arrows (a tap window each)
 
 inline constexpr float kStartBelowMarker = 0.5f * kTileSize;  // the character at a level start
 inline constexpr float kUnlockZoneLow = -0.3f;
 inline constexpr float kUnlockZoneHigh = 0.0f;
 inline constexpr float kUnlockSwapRoom = 0.25f;  // two fixed steps (0.02 s) at 6 a second, above any gate's speed
 
-inline constexpr float kRunSpeed = 2.9f;          // PlayerController::SpeedUp at start
+inline constexpr float kRunSpeed = 2.9f;  // PlayerController::SpeedUp at start
 
 }  // namespace tp::track

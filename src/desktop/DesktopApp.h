@@ -25,7 +25,7 @@ struct SDL_Renderer;
 namespace tp {
 class World;
 class AudioBackend;
-}
+}  // namespace tp
 
 namespace tp::desktop {
 

@@ -66,8 +66,7 @@ bool SafeRelative(std::string_view relative) {
 namespace Assets {
 
 void SetBuiltinRoot(std::filesystem::path root) {
-  const bool gameAssets =
-      root.lexically_normal() == std::filesystem::path(TP_BUILTIN_ASSETS).lexically_normal();
+  const bool gameAssets = root.lexically_normal() == std::filesystem::path(TP_BUILTIN_ASSETS).lexically_normal();
   S().builtin = std::move(root);
   S().generated = gameAssets ? DefaultGenerated() : std::nullopt;
 }
@@ -136,7 +135,8 @@ const ObjectDef* LoadTemplate(std::string_view path, std::string& reason) {
   }
   if (std::find(s.reading.begin(), s.reading.end(), key) != s.reading.end()) {
     std::string chain;
-    for (auto it = std::find(s.reading.begin(), s.reading.end(), key); it != s.reading.end(); ++it) chain += *it + " -> ";
+    for (auto it = std::find(s.reading.begin(), s.reading.end(), key); it != s.reading.end(); ++it)
+      chain += *it + " -> ";
     reason = "template \"" + key + "\" is used inside itself: " + chain + key;
     return nullptr;
   }

@@ -140,7 +140,8 @@ struct Reader {
       if (!kPieceMembers.count(it.key()))
         return Fail(at + "/" + Token(it.key()),
                     "a piece takes only \"name\", \"position\", \"rotation\", \"scale\" and \"active\" beside "
-                    "\"template\", not \"" + it.key() + "\"");
+                    "\"template\", not \"" +
+                        it.key() + "\"");
     }
     const Json& t = j["template"];
     if (!t.is_string() || t.get<std::string>().empty())
@@ -246,7 +247,8 @@ struct Reader {
           const ObjectDef* target = FindDef(tops, v.get<std::string>());
           if (!target) return Fail(fieldAt, "no object at the path \"" + v.get<std::string>() + "\" in this file");
           if (field->referenceKind && !Carries(*target, *field->referenceKind()))
-            return Fail(fieldAt, "the object at \"" + v.get<std::string>() + "\" has no " + field->referenceKind()->name);
+            return Fail(fieldAt,
+                        "the object at \"" + v.get<std::string>() + "\" has no " + field->referenceKind()->name);
           return true;
         };
         if (value.is_array()) {
@@ -305,10 +307,12 @@ std::optional<Json> ParseJsonText(std::string_view text, std::string_view fileLa
     const size_t byte = e.byte > 0 ? e.byte - 1 : 0;
     auto [line, column] = LineColumn(text, byte);
     std::string reason = e.what();
-    if (size_t p = reason.find(": syntax error"); p != std::string::npos) reason = reason.substr(p + 2);
-    else if (size_t q = reason.rfind("]"); q != std::string::npos) reason = reason.substr(q + 2);
-    error = std::string(fileLabel) + ":" + std::to_string(line) + ":" + std::to_string(column) +
-            ": not JSON: " + reason;
+    if (size_t p = reason.find(": syntax error"); p != std::string::npos)
+      reason = reason.substr(p + 2);
+    else if (size_t q = reason.rfind("]"); q != std::string::npos)
+      reason = reason.substr(q + 2);
+    error =
+        std::string(fileLabel) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not JSON: " + reason;
     return std::nullopt;
   }
 }

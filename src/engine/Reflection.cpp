@@ -104,8 +104,8 @@ std::string ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCou
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
     return std::string("expected ") + what + ", found " + DescribeJson(j);
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return std::string("expected ") + what + ", element " + std::to_string(i) + " is " +
-                                  DescribeJson(j[i]);
+    if (!j[i].is_number())
+      return std::string("expected ") + what + ", element " + std::to_string(i) + " is " + DescribeJson(j[i]);
     out[i] = j[i].get<float>();
   }
   return "";

@@ -137,8 +137,7 @@ bool Scheduler::IsRunning(unsigned long long serial) const {
 }
 
 size_t Scheduler::Count() const {
-  return std::count_if(entries_.begin(), entries_.end(),
-                       [](const auto& e) { return !e->cancelled && !e->finished; });
+  return std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->cancelled && !e->finished; });
 }
 
 void Scheduler::Reap() {

@@ -124,8 +124,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   const Vector3 worldScale = lossyScale();
   World& world = owner_->world();
   const bool wasActive = owner_->activeInHierarchy();
-  if (Transform* old = parent())
-    std::erase_if(old->children_, [&](const ObjectRef& r) { return r.get() == owner_; });
+  if (Transform* old = parent()) std::erase_if(old->children_, [&](const ObjectRef& r) { return r.get() == owner_; });
   parent_ = newParent ? ObjectRef(&newParent->gameObject()) : ObjectRef();
   if (newParent) newParent->children_.push_back(ObjectRef(owner_));
   world.OnReparented(*owner_);

@@ -95,9 +95,7 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
   return nullptr;
 }
 
-Component& GameObject::AddComponent(const ComponentType& type) {
-  return Attach(type.create(), type, true);
-}
+Component& GameObject::AddComponent(const ComponentType& type) { return Attach(type.create(), type, true); }
 
 Component& GameObject::Attach(std::unique_ptr<Component> component, const ComponentType& type, bool runAwake) {
   Component& c = *component;
@@ -220,9 +218,7 @@ Component* World::ResolveComponent(SlotId id) const {
   return slot.generation == id.generation ? slot.component : nullptr;
 }
 
-bool World::IsComponentLive(const Component& component) const {
-  return ResolveComponent(component.id_) == &component;
-}
+bool World::IsComponentLive(const Component& component) const { return ResolveComponent(component.id_) == &component; }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   GameObject& obj = NewObject();
@@ -602,17 +598,21 @@ GameObject* World::Instantiate(const ObjectDef& def, std::optional<Vector3> posi
   return root;
 }
 
-GameObject* World::Instantiate(const GameObject& original, std::optional<Vector3> position,
-                               std::optional<float> angle, Transform* parent) {
+GameObject* World::Instantiate(const GameObject& original, std::optional<Vector3> position, std::optional<float> angle,
+                               Transform* parent) {
   // Capture the live tree as a definition, then build it like a template.
   std::vector<const GameObject*> sources;
   ObjectDef def = CaptureDef(original, sources);
   BuildList built;
   GameObject* root = Build(def, parent, built);
-  if (position) root->transform_.SetPosition(*position);
-  else if (!parent) root->transform_.SetPosition(original.transform_.position());
-  if (angle) root->transform_.SetEulerZ(*angle);
-  else if (!parent) root->transform_.SetEulerZ(original.transform_.eulerZ());
+  if (position)
+    root->transform_.SetPosition(*position);
+  else if (!parent)
+    root->transform_.SetPosition(original.transform_.position());
+  if (angle)
+    root->transform_.SetEulerZ(*angle);
+  else if (!parent)
+    root->transform_.SetEulerZ(original.transform_.eulerZ());
   TreeContext ctx;
   ctx.tops = {root};
   for (size_t i = 0; i < sources.size() && i < built.size(); ++i)

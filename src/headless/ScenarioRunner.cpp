@@ -122,7 +122,8 @@ GameObject* FindAny(World& world, const std::string& path) {
     GameObject* o = stack.back();
     stack.pop_back();
     if (o->name == path) return o;
-    for (int i = o->transform().childCount() - 1; i >= 0; --i) stack.push_back(&o->transform().GetChild(i).gameObject());
+    for (int i = o->transform().childCount() - 1; i >= 0; --i)
+      stack.push_back(&o->transform().GetChild(i).gameObject());
   }
   return nullptr;
 }

@@ -74,8 +74,8 @@ std::optional<LevelData> ReadLevelFile(std::string_view text, std::string& error
 std::string WriteLevelFile(const LevelData& data) {
   Json list = Json::array();
   for (const SpawnType& s : data.ObjectsToSpawn)
-    list.push_back({{"PrefabType", GameEnum::PrefabName(s.PrefabType)}, {"PosX", s.PosX}, {"PosY", s.PosY},
-                    {"PosZ", s.PosZ}});
+    list.push_back(
+        {{"PrefabType", GameEnum::PrefabName(s.PrefabType)}, {"PosX", s.PosX}, {"PosY", s.PosY}, {"PosZ", s.PosZ}});
   return Json{{"Name", data.Name}, {"ObjectsToSpawn", std::move(list)}}.dump(2) + "\n";
 }
 

@@ -1,10 +1,9 @@
 #include "platform/DeploymentSettings.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 namespace tp {
 
@@ -77,8 +76,7 @@ std::string ReadDeploymentSettings(const std::filesystem::path& file, Deployment
     const json::json_pointer pointer(f.pointer);
     if (!doc.contains(pointer)) continue;  // not set: that feature is off
     const json& value = doc[pointer];
-    if (!value.is_string())
-      return where + ": " + f.pointer + " must be a string; the online services are off";
+    if (!value.is_string()) return where + ": " + f.pointer + " must be a string; the online services are off";
     const std::string s = value.get<std::string>();
     if (s.empty()) continue;
     // The value is not repeated: some of them are not for logs.

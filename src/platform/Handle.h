@@ -62,8 +62,7 @@ class Ref {
   Ref(const T* component) : id_(component ? detail::IdOf(component) : SlotId{}) {}
   Ref(const T& component) : id_(detail::IdOf(&component)) {}
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : id_(other.id()) {}
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(other.id()) {}
 
   T* get() const {
     if (id_.IsNull()) return nullptr;

@@ -25,7 +25,7 @@ struct ObjectDef {
   std::string tag = "Untagged";
   int layer = 0;
   bool active = true;
-  Vector3 position;  // local to the parent (the root's is its world position)
+  Vector3 position;    // local to the parent (the root's is its world position)
   float rotation = 0;  // degrees about the depth axis, local
   Vector3 scale = Vector3::one();
   std::vector<ComponentDef> components;

@@ -277,7 +277,8 @@ struct FieldCodec<RaycastHit2D> {
   static constexpr bool kIsReference = false;
   static std::string Kind() { return "raycasthit"; }
   static std::string Read(const Json& j, RaycastHit2D& out, BuildContext*) {
-    if (!j.is_null()) return "a line-cast hit comes from a cast; only null (no hit) can be set, found " + DescribeJson(j);
+    if (!j.is_null())
+      return "a line-cast hit comes from a cast; only null (no hit) can be set, found " + DescribeJson(j);
     out = RaycastHit2D{};
     return "";
   }

@@ -6,8 +6,7 @@
 namespace tp {
 namespace {
 
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int8_t kNotBase64 = -1;
 
 constexpr std::array<int8_t, 256> MakeDecodeTable() {
@@ -27,8 +26,7 @@ void AppendFloat(std::vector<uint8_t>& out, float value) {
 }
 
 float ReadFloat(const uint8_t* p) {
-  const uint32_t bits = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                        uint32_t{p[3]} << 24;
+  const uint32_t bits = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
   return std::bit_cast<float>(bits);
 }
 

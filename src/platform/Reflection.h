@@ -209,11 +209,8 @@ template <class X>
 struct FieldCodec<std::vector<X>> {
   static constexpr bool kIsReference = FieldCodec<X>::kIsReference;
   static std::string Kind() { return "list<" + FieldCodec<X>::Kind() + ">"; }
-  static const ComponentType* ReferenceKind()
-    requires requires { FieldCodec<X>::ReferenceKind(); }
-  {
-    return FieldCodec<X>::ReferenceKind();
-  }
+  static const ComponentType* ReferenceKind() requires requires { FieldCodec<X>::ReferenceKind(); }
+  { return FieldCodec<X>::ReferenceKind(); }
   static std::string Read(const Json& j, std::vector<X>& out, BuildContext* ctx) {
     if (!j.is_array()) return "expected an array, found " + DescribeJson(j);
     std::vector<X> values(j.size());
@@ -311,7 +308,9 @@ class TypeBuilder {
 std::string ShortTypeName(const std::type_info& info);  // "tp::LevelLoader" -> "LevelLoader"
 
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+  T::Reflect(b);
+};
 
 // The reflection table of kind T, made on first use and registered by name.
 template <class T>

@@ -103,9 +103,7 @@ class OffNotifications : public NotificationService {
 
 class OffMessaging : public MessagingService {
  public:
-  void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override {
-    pending_ = std::move(done);
-  }
+  void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override { pending_ = std::move(done); }
   void OnTokenReceived(std::function<void(const std::string&)>) override {}
   void OnMessageReceived(std::function<void(const PushMessage&)>) override {}
   void Tick(float) override {
@@ -135,14 +133,22 @@ class OffDevice : public DeviceService {
 
 std::string DependencyStatusName(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case DependencyStatus::UnavilableMissing: return "UnavilableMissing";
-    case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-    case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case DependencyStatus::UnavailableInvalid:
+      return "UnavailableInvalid";
+    case DependencyStatus::UnavilableMissing:
+      return "UnavilableMissing";
+    case DependencyStatus::UnavailablePermission:
+      return "UnavailablePermission";
+    case DependencyStatus::UnavailableUpdaterequired:
+      return "UnavailableUpdaterequired";
+    case DependencyStatus::UnavailableUpdating:
+      return "UnavailableUpdating";
+    case DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
   }
   return "UnavailableOther";
 }

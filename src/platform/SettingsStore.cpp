@@ -10,9 +10,7 @@ SettingsStore* activeStore = nullptr;
 
 }  // namespace
 
-void SettingsStore::SetPosition(std::string_view key, Vector3 value) {
-  SetString(key, PositionCodec::Encode(value));
-}
+void SettingsStore::SetPosition(std::string_view key, Vector3 value) { SetString(key, PositionCodec::Encode(value)); }
 
 Vector3 SettingsStore::GetPosition(std::string_view key) {
   // A missing key or a key of another kind reads as "", which decodes to the origin.

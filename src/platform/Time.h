@@ -5,8 +5,8 @@
 namespace tp {
 
 struct Time {
-  static float time();            // game time since the world started, seconds
-  static float deltaTime();       // this frame's scaled time; the fixed step inside FixedUpdate
+  static float time();       // game time since the world started, seconds
+  static float deltaTime();  // this frame's scaled time; the fixed step inside FixedUpdate
   static float unscaledTime();
   static float unscaledDeltaTime();
   static float fixedDeltaTime();  // 0.02

@@ -28,7 +28,7 @@ class CharacterSnail : public Component {
 
   // Tags whose contact makes the controller treat the gate the snail's way.
   static constexpr std::array<std::string_view, 9> kSnailWayTags = {
-      marker::kLevelUp, marker::kGreen,    marker::kOrange, marker::kPink,    marker::kViolet,
+      marker::kLevelUp,  marker::kGreen,  marker::kOrange, marker::kPink,    marker::kViolet,
       marker::kBlueBlur, marker::kCamSam, marker::kBlue,   marker::kPinkBlur};
 
   void Awake() override;

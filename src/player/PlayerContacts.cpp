@@ -67,8 +67,7 @@ GameObject* Grandparent(GameObject& o) {
 
 void ShowDiamondLabel(int32_t collected, int32_t total) {
   ScoreManager* score = ScoreManager::_instance.get();
-  if (score && score->diamondText)
-    score->diamondText->text = std::to_string(collected) + "/" + std::to_string(total);
+  if (score && score->diamondText) score->diamondText->text = std::to_string(collected) + "/" + std::to_string(total);
 }
 
 void SetActiveIfAny(const ObjectRef& o, bool active) {
@@ -110,8 +109,10 @@ Routine PlayerController::Delay(Ref<Collider2D> col) {
     tp::Destroy(&gameObject());
   } else if (std::any_of(marker::kGateTags.begin(), marker::kGateTags.end(),
                          [&](std::string_view t) { return other.CompareTag(t); })) {
-    if (other.CompareTag(marker::kBlue)) BlueGate();
-    else ColourGate(other.tag);
+    if (other.CompareTag(marker::kBlue))
+      BlueGate();
+    else
+      ColourGate(other.tag);
   } else if (IsDirectionTag(other)) {
     RecordMarkerPosition(*touched);
   }

@@ -103,14 +103,15 @@ void PlayerController::CheckRayCastAndMovement() {
 
   // 2. While flying the collider is solid (it passes over death zones) and a
   // short probe picks up diamonds; otherwise the collider is a trigger.
-  const bool flying =
-      Anim && Anim->GetCurrentAnimatorStateInfo(0).IsTag("Fly" + std::to_string(_randomFly));
+  const bool flying = Anim && Anim->GetCurrentAnimatorStateInfo(0).IsTag("Fly" + std::to_string(_randomFly));
   if (flying) {
     // The probe must start outside the character's own collider, or it would
     // hit that first: the forward cast starts at the centre.
     const ObjectRef& probeStart = coinProbeStart ? coinProbeStart : startTransform;
-    if (probeStart && startTransform1) _coinRay = Physics2D::Linecast(Planar(probeStart), Planar(startTransform1));
-    else _coinRay = RaycastHit2D{};
+    if (probeStart && startTransform1)
+      _coinRay = Physics2D::Linecast(Planar(probeStart), Planar(startTransform1));
+    else
+      _coinRay = RaycastHit2D{};
     if (GameObject* hit = _coinRay.gameObject(); hit && hit->name == marker::kDiamond) {
       ++CountItemsEated;
       ScoreManager* score = ScoreManager::_instance.get();
@@ -228,10 +229,20 @@ void PlayerController::Jump() {
   size_t clip = 0;
   const char* trigger = "Fly";
   switch (_randomFly) {
-    case 2: clip = 1; trigger = "Fly2"; break;
-    case 3: clip = 2; trigger = "Fly3"; break;
-    case 4: clip = 3; trigger = "Fly4"; break;
-    default: break;
+    case 2:
+      clip = 1;
+      trigger = "Fly2";
+      break;
+    case 3:
+      clip = 2;
+      trigger = "Fly3";
+      break;
+    case 4:
+      clip = 3;
+      trigger = "Fly4";
+      break;
+    default:
+      break;
   }
   if (clip < jump.size())
     if (SoundManager* sound = soundManager()) sound->playPlayerSound(jump[clip], 1);

@@ -50,11 +50,11 @@ class PlayerController : public SoundBase {
   Ref<Rigidbody2D> _rb;
   Ref<Collider2D> _boxMoveMid;  // what the sliding step aims at
   Ref<Animator> Anim;
-  bool isMoveCenter = false;  // slide toward the centre of _boxMoveMid every frame
-  Vector3 posSaveLevel;       // where the character died
-  int32_t ClickAddScore = 40;  // points of the next arrow tap
-  Color _alpha;                // colour last given to a tapped tile
-  int32_t ValuePlayLevel = 0;  // zero-based level in play
+  bool isMoveCenter = false;       // slide toward the centre of _boxMoveMid every frame
+  Vector3 posSaveLevel;            // where the character died
+  int32_t ClickAddScore = 40;      // points of the next arrow tap
+  Color _alpha;                    // colour last given to a tapped tile
+  int32_t ValuePlayLevel = 0;      // zero-based level in play
   std::vector<AudioClipRef> jump;  // one per flight variant, at least four
   bool isClick = false;            // an arrow tap makes the tile transparent
   bool CheckColor = false;         // colour gates change the theme after a short delay

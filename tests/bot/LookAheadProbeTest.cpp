@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "bot/AutoPlayer.h"
 #include "bot/LookAheadRecorder.h"
@@ -116,10 +115,8 @@ class LookAheadProbe : public PlayerFixture {
   }
 
   static constexpr Track kTracks[] = {
-      {"arrow at the start speed", false, 2.9f, 1.0f},
-      {"arrow at a fast gate's speed", false, 5.3f, 1.0f},
-      {"jump at the start speed", true, 2.9f, 1.0f},
-      {"jump fast, with a quick animation", true, 4.35f, 1.9f},
+      {"arrow at the start speed", false, 2.9f, 1.0f},  {"arrow at a fast gate's speed", false, 5.3f, 1.0f},
+      {"jump at the start speed", true, 2.9f, 1.0f},    {"jump fast, with a quick animation", true, 4.35f, 1.9f},
       {"jump at the fastest speed", true, 5.3f, 2.11f},
   };
 };

@@ -98,8 +98,8 @@ TEST_F(CameraEaseTest, TheWayBackStartsWhereTheViewIsAndEasesUpright) {
     const char* parameter;
     int turnFrames;  // of kFramesPerTurn: how far the turn got before the bool was cleared
   };
-  const Case cases[] = {{"Right", kFramesPerTurn}, {"Left", kFramesPerTurn}, {"Right", kFramesPerTurn / 2},
-                        {"Left", kFramesPerTurn / 2}};
+  const Case cases[] = {
+      {"Right", kFramesPerTurn}, {"Left", kFramesPerTurn}, {"Right", kFramesPerTurn / 2}, {"Left", kFramesPerTurn / 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.parameter) + " after " + std::to_string(c.turnFrames) + " frames");
     cameraAnim->Play("Idle");

@@ -176,8 +176,7 @@ TEST(DesktopNotice, BreaksLongWordsAfterASlash) {
 }
 
 TEST(DesktopReachability, ReadsTheDefaultRouteOfAnInterfaceThatIsUp) {
-  const std::string header =
-      "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
   auto v4 = [&](const std::string& rows) { return header + rows; };
   const std::string defaultEth0 = "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
   const std::string localOnly = "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
@@ -203,9 +202,15 @@ TEST(DesktopReachability, ReadsTheDefaultRouteOfAnInterfaceThatIsUp) {
       {"no routes at all", v4(""), "", {}, NetworkReachability::NotReachable},
       {"no route files", "", "", {}, NetworkReachability::NotReachable},
       {"mobile broadband", v4(defaultWwan), "", {{"wwan0", true}}, NetworkReachability::ReachableViaCarrierDataNetwork},
-      {"broadband and a LAN", v4(defaultWwan + defaultEth0), "", {{"wwan0", true}, {"eth0", true}},
+      {"broadband and a LAN",
+       v4(defaultWwan + defaultEth0),
+       "",
+       {{"wwan0", true}, {"eth0", true}},
        NetworkReachability::ReachableViaLocalAreaNetwork},
-      {"IPv6 only", v4(localOnly), v6Default, {{"eth0", true}, {"wlan0", true}},
+      {"IPv6 only",
+       v4(localOnly),
+       v6Default,
+       {{"eth0", true}, {"wlan0", true}},
        NetworkReachability::ReachableViaLocalAreaNetwork},
       {"the loopback's unreachable route", v4(""), v6Unreachable, {{"lo", true}}, NetworkReachability::NotReachable},
       {"garbage", "x y z\n\n00000000\n", "1 2 3\n", {}, NetworkReachability::NotReachable},

@@ -29,10 +29,10 @@ TEST(DesktopPush, TheByHandMessageIsFromThenText) {
     const char* text;
     std::optional<std::pair<std::string, std::string>> parsed;
   };
-  for (const Case& c : {Case{"Team: New levels!", std::pair<std::string, std::string>{"Team", "New levels!"}},
-                        Case{"  Ann :  a: b ", std::pair<std::string, std::string>{"Ann", "a: b"}},
-                        Case{"no colon", std::nullopt}, Case{": text only", std::nullopt},
-                        Case{"Sender:", std::nullopt}, Case{"", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"Team: New levels!", std::pair<std::string, std::string>{"Team", "New levels!"}},
+        Case{"  Ann :  a: b ", std::pair<std::string, std::string>{"Ann", "a: b"}}, Case{"no colon", std::nullopt},
+        Case{": text only", std::nullopt}, Case{"Sender:", std::nullopt}, Case{"", std::nullopt}}) {
     const auto message = ParsePushMessage(c.text);
     ASSERT_EQ(message.has_value(), c.parsed.has_value()) << c.text;
     if (message) {

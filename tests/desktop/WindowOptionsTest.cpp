@@ -59,7 +59,7 @@ TEST(WindowOptions, NoDisplayIsOneLineThatSaysHowToRunWithoutOne) {
   tp::test::TempDir dir("tp-window-options");
   const std::string script = std::string(TP_TEST_FIXTURES) + "/../scenarios/store_basics.scn";
   for (const std::string& args : {std::string(), std::string("--fullscreen --size 900x1600"),
-                                 std::string("--frames 5 --screenshot shot.png"), "--scenario " + script}) {
+                                  std::string("--frames 5 --screenshot shot.png"), "--scenario " + script}) {
     const Result r = RunWithoutDisplay(args + " --data-dir " + (dir.Path() / "data").string());
     EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     EXPECT_EQ(r.output.find("tumblepaw: no display"), 0u) << args << "\n" << r.output;

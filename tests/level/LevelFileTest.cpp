@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LevelFileRead,
     ::testing::Values(
         ReadCase{"EmptyList", R"({"Name":"a","ObjectsToSpawn":[]})", true, 0, ""},
-        ReadCase{"AbsentList", R"({"Name":"a"})", true, 0, ""},
-        ReadCase{"EmptyObject", R"({})", true, 0, ""},
+        ReadCase{"AbsentList", R"({"Name":"a"})", true, 0, ""}, ReadCase{"EmptyObject", R"({})", true, 0, ""},
         ReadCase{"UnknownMembersIgnored", R"({"Extra":5,"ObjectsToSpawn":[{"PrefabType":"Level3","Z":1}]})", true, 1,
                  ""},
         ReadCase{"NotJson", "{\"Name\":\n  oops}", false, 0, "2:3: not JSON"},

@@ -126,11 +126,12 @@ TEST_P(LevelLoaderFailure, LogsOneLineAndNeverRespawnsThePreviousLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelLoaderFailure,
-    ::testing::Values(FailureCase{"MissingFile", "Level77", {}, false, "no level file Levels/Level1/Level77"},
-                      FailureCase{"NotJson", "Broken", {}, true, "Broken does not read: level file:3:1: not JSON"},
-                      FailureCase{"UnknownPrefab", "WrongCase", {}, true, "entry 1: unknown \"PrefabType\""},
-                      FailureCase{"MissingTemplate", "NoTemplate", {"Level1", "Level2"}, true,
-                                  "entry 2: no template Prefabs/Level99"}),
+    ::testing::Values(
+        FailureCase{"MissingFile", "Level77", {}, false, "no level file Levels/Level1/Level77"},
+        FailureCase{"NotJson", "Broken", {}, true, "Broken does not read: level file:3:1: not JSON"},
+        FailureCase{"UnknownPrefab", "WrongCase", {}, true, "entry 1: unknown \"PrefabType\""},
+        FailureCase{
+            "MissingTemplate", "NoTemplate", {"Level1", "Level2"}, true, "entry 2: no template Prefabs/Level99"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LevelLoaderTest, StopsPlacingWhenTheLoaderIsDestroyed) {

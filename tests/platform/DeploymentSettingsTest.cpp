@@ -1,9 +1,8 @@
-#include "platform/DeploymentSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "platform/DeploymentSettings.h"
 #include "support/TempDir.h"
 
 namespace tp {

@@ -220,15 +220,14 @@ TEST_F(Characters, EveryCharacterHasThreeVoicesOfItsOwnAndTheSnailFive) {
 TEST_F(Characters, LeavingAnUnlockZoneSwapsInTheCharacterOfThatLevelOnce) {
   struct Case {
     int maxLevel;
-    int presetFlag;    // flag "Unlocked<k>" stored as 1 before; -1: none
-    int writtenFlag;   // -1: no swap
+    int presetFlag;   // flag "Unlocked<k>" stored as 1 before; -1: none
+    int writtenFlag;  // -1: no swap
     const char* newcomer;
   };
   const std::vector<Case> cases = {
-      {2, -1, 0, "1"},   {5, -1, 1, "2"},   {10, -1, 2, "3"}, {15, -1, 3, "4"}, {17, -1, 4, "5"},
-      {20, -1, 5, "6"},  {23, -1, 6, "7"},  {25, -1, 7, "8"},
-      {4, -1, -1, nullptr}, {1, -1, -1, nullptr}, {26, -1, -1, nullptr}, {0, -1, -1, nullptr},
-      {5, 1, -1, nullptr},  // already unlocked
+      {2, -1, 0, "1"},       {5, -1, 1, "2"},      {10, -1, 2, "3"},    {15, -1, 3, "4"},     {17, -1, 4, "5"},
+      {20, -1, 5, "6"},      {23, -1, 6, "7"},     {25, -1, 7, "8"},    {4, -1, -1, nullptr}, {1, -1, -1, nullptr},
+      {26, -1, -1, nullptr}, {0, -1, -1, nullptr}, {5, 1, -1, nullptr},  // already unlocked
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("ValueMaxLevel " + std::to_string(c.maxLevel) + (c.presetFlag >= 0 ? " unlocked before" : ""));
@@ -304,8 +303,10 @@ TEST_F(Characters, OnlyLeavingAnUnlockZoneWithAGameManagerThereUnlocks) {
     Step();
     GameObject& zone = Marker("Zone", c.tag, {0, 1});
     tp::Character& character = *runner.GetComponent<tp::Character>();
-    if (c.enter) character.OnTriggerEnter2D(*zone.GetComponent<Collider2D>());
-    else character.OnTriggerExit2D(*zone.GetComponent<Collider2D>());
+    if (c.enter)
+      character.OnTriggerEnter2D(*zone.GetComponent<Collider2D>());
+    else
+      character.OnTriggerExit2D(*zone.GetComponent<Collider2D>());
     Step(2);
     EXPECT_EQ(world.FindGameObjectsWithTag("Player"), std::vector<GameObject*>{&runner});
     EXPECT_FALSE(store().HasKey("Unlocked0"));
@@ -338,8 +339,8 @@ TEST_F(Characters, TheSnailTurnsTheCameraToItselfWhenItIsCreated) {
 TEST_F(Characters, AtAColourGateTheSnailTakesTheSnailsWayAndTheOthersTheirs) {
   struct Case {
     const char* path;
-    int theme;     // after the gate
-    float speed;   // after the gate
+    int theme;    // after the gate
+    float speed;  // after the gate
     bool checkColorAfter;
   };
   const std::vector<Case> cases = {{kSnailTemplate, 8, 2.6f, false}, {"Prefabs/Character/0", 0, 3.3f, true}};
@@ -380,9 +381,9 @@ TEST_F(Characters, EveryGateAndTheLevelUpMarkerButNoOtherObjectClearsCheckColor)
   CharacterSnail& own = *snail.GetComponent<CharacterSnail>();
   PlayerController& pc = *snail.GetComponent<PlayerController>();
   const std::vector<std::pair<const char*, bool>> cases = {
-      {"LevelUp", true}, {"Green", true}, {"Orange", true},    {"Pink", true},   {"Violet", true},
-      {"BlueBlur", true}, {"CamSam", true}, {"Blue", true},     {"PinkBlur", true}, {"UnLock", false},
-      {"Right", false},  {"Hard", false},  {"Untagged", false}, {"green", false}};
+      {"LevelUp", true},  {"Green", true},  {"Orange", true},    {"Pink", true},     {"Violet", true},
+      {"BlueBlur", true}, {"CamSam", true}, {"Blue", true},      {"PinkBlur", true}, {"UnLock", false},
+      {"Right", false},   {"Hard", false},  {"Untagged", false}, {"green", false}};
   for (const auto& [tag, clears] : cases) {
     SCOPED_TRACE(tag);
     pc.CheckColor = true;

@@ -234,7 +234,9 @@ class PlayerFixture : public ::testing::Test {
 
   ScoreManager& Score() {
     GameObject& o = world.CreateObject("Score");
-    auto label = [&](const char* name) { return Ref<Text>(&world.CreateObject(name, &o.transform()).AddComponent<Text>()); };
+    auto label = [&](const char* name) {
+      return Ref<Text>(&world.CreateObject(name, &o.transform()).AddComponent<Text>());
+    };
     auto& s = o.AddComponent<ScoreManager>();
     s._scoreText = label("ScoreText");
     s.diamondText = label("DiamondText");

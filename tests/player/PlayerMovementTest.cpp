@@ -83,7 +83,7 @@ struct ArrowCase {
   float degrees;
   bool up, left, right;  // after the tap
   Direct direct;
-  Vector2 velocity;      // after the next fixed step
+  Vector2 velocity;  // after the next fixed step
 };
 
 TEST_F(PlayerMovement, ArrowTapsScoreClickAndTurnAsTheTilePoints) {

@@ -83,12 +83,18 @@ TEST_F(SoundTest, NamedSoundsPlayTheirClipAtTheirVolume) {
     const char* heard;
   };
   const std::vector<Case> cases = {
-      {"TouchClick", 0.4, "oneshot Click 0.4"}, {"Jump1", nullptr, "oneshot Bird1 0.7"},
-      {"Jump2", nullptr, "oneshot Bird2 0.7"},  {"Jump3", nullptr, "oneshot Bird3 0.7"},
-      {"BirdDead", nullptr, "oneshot BirdDead 0.8"}, {"HelpDialogSound", nullptr, "oneshot Help 1.0"},
-      {"ButtonClick", nullptr, "oneshot Button 1.0"}, {"DiamondSound", nullptr, "oneshot Diamond 1.0"},
-      {"GameOverShow", nullptr, "oneshot GameOver 0.8"}, {"LevelUp", 0.0, "oneshot LevelUp 0.0"},
-      {"ZoomMapOverPanel", nullptr, "oneshot ZoomMap 1.0"}, {"OcSenGot", nullptr, "oneshot SnailGot 1.0"},
+      {"TouchClick", 0.4, "oneshot Click 0.4"},
+      {"Jump1", nullptr, "oneshot Bird1 0.7"},
+      {"Jump2", nullptr, "oneshot Bird2 0.7"},
+      {"Jump3", nullptr, "oneshot Bird3 0.7"},
+      {"BirdDead", nullptr, "oneshot BirdDead 0.8"},
+      {"HelpDialogSound", nullptr, "oneshot Help 1.0"},
+      {"ButtonClick", nullptr, "oneshot Button 1.0"},
+      {"DiamondSound", nullptr, "oneshot Diamond 1.0"},
+      {"GameOverShow", nullptr, "oneshot GameOver 0.8"},
+      {"LevelUp", 0.0, "oneshot LevelUp 0.0"},
+      {"ZoomMapOverPanel", nullptr, "oneshot ZoomMap 1.0"},
+      {"OcSenGot", nullptr, "oneshot SnailGot 1.0"},
   };
   SoundManager& s = Manager();
   Step();

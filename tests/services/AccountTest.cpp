@@ -23,8 +23,8 @@
 #include "services/AvataFacebook.h"
 #include "services/FBScripts.h"
 #include "services/FacebookManager.h"
-#include "support/ShippedGame.h"
 #include "support/LogCapture.h"
+#include "support/ShippedGame.h"
 
 namespace tp {
 namespace {

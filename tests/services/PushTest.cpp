@@ -71,10 +71,10 @@ TEST_F(PushTest, TheDependencyCheckIsAskedOnceThreeTenthsOfASecondAfterTheFirstS
 }
 
 TEST_F(PushTest, AnyStatusButAvailableLogsTheErrorAndSubscribesNothing) {
-  for (DependencyStatus status :
-       {DependencyStatus::UnavailableDisabled, DependencyStatus::UnavailableInvalid, DependencyStatus::UnavilableMissing,
-        DependencyStatus::UnavailablePermission, DependencyStatus::UnavailableUpdaterequired,
-        DependencyStatus::UnavailableUpdating, DependencyStatus::UnavailableOther}) {
+  for (DependencyStatus status : {DependencyStatus::UnavailableDisabled, DependencyStatus::UnavailableInvalid,
+                                  DependencyStatus::UnavilableMissing, DependencyStatus::UnavailablePermission,
+                                  DependencyStatus::UnavailableUpdaterequired, DependencyStatus::UnavailableUpdating,
+                                  DependencyStatus::UnavailableOther}) {
     SCOPED_TRACE(DependencyStatusName(status));
     OneSignalManeger::ResetOncePerProcess();
     Fierbasee::ResetOncePerProcess();
@@ -83,9 +83,9 @@ TEST_F(PushTest, AnyStatusButAvailableLogsTheErrorAndSubscribesNothing) {
     LoadScene(kPushScene);
     messaging().AnswerDependencies(status);
     WaitSeconds(0.5);
-    EXPECT_EQ(log.Matching("[error] Could not resolve all Firebase dependencies: " + DependencyStatusName(status))
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        log.Matching("[error] Could not resolve all Firebase dependencies: " + DependencyStatusName(status)).size(),
+        1u);
     EXPECT_EQ(messaging().messageHandlers(), 0);
     EXPECT_EQ(messaging().tokenHandlers(), 0);
     EXPECT_EQ(firebase()->app, "");

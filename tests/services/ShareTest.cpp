@@ -5,8 +5,8 @@
 
 #include "platform/UI.h"
 #include "services/ShareAndRate.h"
-#include "services/ShareScreenShoot.h"
 #include "services/SharePushFixture.h"
+#include "services/ShareScreenShoot.h"
 #include "services/shareController.h"
 #include "support/LogCapture.h"
 

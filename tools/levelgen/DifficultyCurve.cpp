@@ -13,7 +13,6 @@ namespace tp::levelgen {
 
 namespace {
 
-
 // The gates whose tables speak of level index `levelIndex`, in a fixed order.
 std::vector<std::string> SpeedGatesOn(int levelIndex) {
   std::vector<std::string> tags;

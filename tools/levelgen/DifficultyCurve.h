@@ -16,18 +16,18 @@ class Random;
 
 struct LevelPlan {
   int number = 0;
-  int turnPairs = 2;          // jogs: a turn sideways and, on the next cell, back up
-  int upMin = 3, upMax = 5;   // plain cells of an upward run between jogs
-  int jumps = 0;              // on the upward runs
+  int turnPairs = 2;         // jogs: a turn sideways and, on the next cell, back up
+  int upMin = 3, upMax = 5;  // plain cells of an upward run between jogs
+  int jumps = 0;             // on the upward runs
   // Gates whose theme's table names this level, in running order: the first on
   // the level's first straight, so the speeds of the level are known from there.
   std::vector<std::string> speedGates;
   // "Violet" or "Pink" (or empty): a gate without a table, after the last jump.
   std::string rampGate;
-  bool rampFirst = false;     // the ramp gate on the first straight (the levels that teach it)
-  bool unlock = false;        // an unlock zone right after the level-up cell
+  bool rampFirst = false;  // the ramp gate on the first straight (the levels that teach it)
+  bool unlock = false;     // an unlock zone right after the level-up cell
   int hardObstacles = 1;
-  bool stop = false;          // the stop marker after the finish (the last level)
+  bool stop = false;  // the stop marker after the finish (the last level)
 };
 
 inline constexpr int kLevelCount = levels::kLevelCount;

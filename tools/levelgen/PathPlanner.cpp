@@ -18,9 +18,12 @@ enum class Dir { Up, Left, Right };
 
 GridPos StepOf(Dir d) {
   switch (d) {
-    case Dir::Left: return {-1, 0};
-    case Dir::Right: return {1, 0};
-    default: return {0, 1};
+    case Dir::Left:
+      return {-1, 0};
+    case Dir::Right:
+      return {1, 0};
+    default:
+      return {0, 1};
   }
 }
 // The rotation of an arrow that turns the character into `d`, and of a jump
@@ -60,7 +63,8 @@ class Walker {
   // sideways run is that one cell (see PlanPath).
   void Arrow(Dir to, bool jog = false) {
     const int needed = jog ? 0 : firstArrow_ ? std::max(minArrowGap_, kStartStraight) : minArrowGap_;
-    while (!jog && (plainSinceArrow_ < needed || plainSinceGap_ < track::kStraightAfterGap || plainSinceGate_ < 1)) Plain();
+    while (!jog && (plainSinceArrow_ < needed || plainSinceGap_ < track::kStraightAfterGap || plainSinceGate_ < 1))
+      Plain();
     Step();
     Put(CellKind::Arrow, RotationOf(to));
     path_.placements.push_back({pos_, MarkerOf(to), 0});
@@ -228,9 +232,8 @@ PlannedLevel PlanPath(const LevelPlan& plan, const PlanContext& context, Random&
   for (size_t index : hardCells) path.placements.push_back({path.cells[index].pos, "Obstacle", 0});
   for (size_t index : free)
     if (random.Chance(0.3)) path.diamonds.push_back(path.cells[index].pos);
-  std::sort(path.diamonds.begin(), path.diamonds.end(), [](const GridPos& a, const GridPos& b) {
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-  });
+  std::sort(path.diamonds.begin(), path.diamonds.end(),
+            [](const GridPos& a, const GridPos& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   return result;
 }
 

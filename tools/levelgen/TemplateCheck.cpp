@@ -54,8 +54,11 @@ bool IsTrigger(const ObjectDef& def) {
 void Collect(const ObjectDef& def, const std::string& path, float ox, float oy, int depth, std::vector<Item>& out) {
   const float x = ox + def.position.x, y = oy + def.position.y;
   const float rx = std::round(x), ry = std::round(y);
-  out.push_back({&def, path, {static_cast<int>(rx), static_cast<int>(ry)},
-                 std::fabs(x - rx) < 1e-4f && std::fabs(y - ry) < 1e-4f, depth});
+  out.push_back({&def,
+                 path,
+                 {static_cast<int>(rx), static_cast<int>(ry)},
+                 std::fabs(x - rx) < 1e-4f && std::fabs(y - ry) < 1e-4f,
+                 depth});
   std::map<std::string, int> seen;
   for (const ObjectDef& child : def.children) ++seen[child.name];
   for (size_t i = 0; i < def.children.size(); ++i) {
@@ -113,7 +116,9 @@ std::optional<Dir> DirOfRotation(float rotation) {
   if (r == 270) return Dir::Right;
   return std::nullopt;
 }
-std::string_view TagOf(Dir d) { return d == Dir::Left ? marker::kLeft : d == Dir::Right ? marker::kRight : marker::kUp; }
+std::string_view TagOf(Dir d) {
+  return d == Dir::Left ? marker::kLeft : d == Dir::Right ? marker::kRight : marker::kUp;
+}
 
 bool IsGateTag(std::string_view tag) {
   for (std::string_view g : marker::kGateTags)
@@ -156,7 +161,10 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
   const int ground = Layers::NameToLayer(layer::kGround), number_ = Layers::NameToLayer(layer::kNumber),
             jumpLayer = Layers::NameToLayer(layer::kJump);
   enum class Kind { Tile, Arrow, Jump };
-  struct TrackCell { Kind kind; const Item* item; };
+  struct TrackCell {
+    Kind kind;
+    const Item* item;
+  };
   std::map<GridPos, TrackCell> track;
   std::vector<const Item*> levelUps, finishes, stops, unlocks, hards, gates, directions, levelStrings;
   std::map<GridPos, std::vector<const Item*>> markersAt;
@@ -173,8 +181,10 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
     if (d.layer == ground || d.layer == number_ || d.layer == jumpLayer) {
       if (!needGrid()) continue;
       const Kind kind = d.layer == number_ ? Kind::Arrow : d.layer == jumpLayer ? Kind::Jump : Kind::Tile;
-      if (track.contains(it.cell)) report(it.path, "a second track tile at " + CellText(it.cell));
-      else track[it.cell] = {kind, &it};
+      if (track.contains(it.cell))
+        report(it.path, "a second track tile at " + CellText(it.cell));
+      else
+        track[it.cell] = {kind, &it};
       continue;
     }
     if (d.name == marker::kDead) {
@@ -194,7 +204,8 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
     if (it->depth != 2) report(it->path, "the level-up marker is not a grandchild of the root");
   for (const Item* it : finishes)
     if (it->depth != 2) report(it->path, "the finish is not a grandchild of the root");
-  if (levelUps.size() != 1) report(rootPath, std::to_string(levelUps.size()) + " level-up markers (tag \"LevelUp\"), not 1");
+  if (levelUps.size() != 1)
+    report(rootPath, std::to_string(levelUps.size()) + " level-up markers (tag \"LevelUp\"), not 1");
   if (finishes.size() != 1) report(rootPath, std::to_string(finishes.size()) + " finishes (\"VeDich\"), not 1");
   if (levelUps.size() != 1 || finishes.size() != 1) return out;
   facts.hasLevelUp = true;
@@ -244,7 +255,8 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
       case Kind::Arrow: {
         const std::optional<Dir> to = DirOfRotation(item.def->rotation);
         if (!to) {
-          report(item.path, "an arrow turned " + std::to_string(item.def->rotation) + " degrees: the path never runs down");
+          report(item.path,
+                 "an arrow turned " + std::to_string(item.def->rotation) + " degrees: the path never runs down");
           return out;
         }
         if (*to == dir || (dir != Dir::Up && *to != Dir::Up)) {
@@ -302,8 +314,9 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
           const std::string tag = g->second->def->tag;
           if (plainSinceGap <= track::kStraightAfterGap) report(g->second->path, "a gate where the flight may land");
           if (!GateActsOn(tag, number - 1)) {
-            report(g->second->path, "the " + tag + " gate does not change the speed on level " + std::to_string(number) +
-                                        " (index " + std::to_string(number - 1) + "): only its look would apply");
+            report(g->second->path, "the " + tag + " gate does not change the speed on level " +
+                                        std::to_string(number) + " (index " + std::to_string(number - 1) +
+                                        "): only its look would apply");
           } else if (IsRampGate(tag)) {
             rampSeen = tag;
           } else {
@@ -348,7 +361,8 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
   for (size_t i = 0; i < missing.size() && i < kMaxHazardLines; ++i)
     report(rootPath + "/Hazards", "no death zone at " + CellText(missing[i]) + " beside the track");
   if (missing.size() > kMaxHazardLines)
-    report(rootPath + "/Hazards", "and " + std::to_string(missing.size() - kMaxHazardLines) + " more cells without one");
+    report(rootPath + "/Hazards",
+           "and " + std::to_string(missing.size() - kMaxHazardLines) + " more cells without one");
   for (const Item& it : items)
     if (it.depth == 2 && it.def->name == marker::kDead && it.onGrid && facts.track.contains(it.cell))
       report(it.path, "a death zone on the track at " + CellText(it.cell));
@@ -370,19 +384,24 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
   if (unlockLevel && unlocks.empty())
     report(rootPath + "/Markers", "no unlock zone (tag \"UnLock\"), but a character unlocks on this level");
   for (const Item* u : unlocks) {
-    if (!unlockLevel) report(u->path, "an unlock zone on a level where no character unlocks");
+    if (!unlockLevel)
+      report(u->path, "an unlock zone on a level where no character unlocks");
     else if (!u->onGrid || u->cell != start)
-      report(u->path, "the unlock zone is not on the level-up marker's cell: the character swapped in would miss the "
-                      "marker and count no diamonds");
-    else if (!IsTrigger(*u->def)) report(u->path, "the unlock zone has no trigger collider");
+      report(u->path,
+             "the unlock zone is not on the level-up marker's cell: the character swapped in would miss the "
+             "marker and count no diamonds");
+    else if (!IsTrigger(*u->def))
+      report(u->path, "the unlock zone has no trigger collider");
     else if (const std::string fault = UnlockZoneFault(*u->def, *levelUps[0]->def); !fault.empty())
       report(u->path, fault);
   }
 
   const bool last = number == kLevelCount;
-  if (last && !stopCell) report(rootPath + "/Markers", "no stop marker (tag \"Stop\") on a tile right after the finish");
+  if (last && !stopCell)
+    report(rootPath + "/Markers", "no stop marker (tag \"Stop\") on a tile right after the finish");
   if (!last && !stops.empty()) report(stops[0]->path, "a stop marker before the last level");
-  if (!last && levelStrings.empty()) report(rootPath + "/Markers", "no level marker (LevelString) loading the next level");
+  if (!last && levelStrings.empty())
+    report(rootPath + "/Markers", "no level marker (LevelString) loading the next level");
   for (const Item* m : levelStrings) {
     const ComponentDef& c = *FindComponent(*m->def, "LevelString");
     const Json* levelName = FindField(c, "levelName");
@@ -393,7 +412,9 @@ std::vector<std::string> CheckTemplate(const ObjectDef& root, int number, Templa
       report(m->path, "the level marker is not a trigger on the track");
     } else {
       const size_t lead = indexOf.at(finish) - indexOf.at(m->cell);
-      if (lead < 3) report(m->path, "the level marker is " + std::to_string(lead) + " cells before the finish: the next level may come too late");
+      if (lead < 3)
+        report(m->path, "the level marker is " + std::to_string(lead) +
+                            " cells before the finish: the next level may come too late");
     }
   }
 

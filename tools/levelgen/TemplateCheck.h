@@ -17,8 +17,8 @@ struct TemplateFacts {
   std::set<GridPos> track;    // cells of the path walked from the level-up marker
   std::set<GridPos> hazards;  // death zone cells
   bool hasLevelUp = false;
-  bool walked = false;        // the walk reached the finish
-  GridPos finish;             // relative to the root
+  bool walked = false;  // the walk reached the finish
+  GridPos finish;       // relative to the root
 };
 
 // `number` is the level number the file name gives.

@@ -35,10 +35,10 @@ Json Placed(const Placement& p, int levelNumber) {
   if (p.piece == "UnLock")
     return {{"name", "UnLock"}, {"tag", "UnLock"}, {"position", {p.pos.x, p.pos.y}}, {"components", {UnlockBox()}}};
   if (p.piece == "LevelMarker")
-    return {{"name", "LevelMarker"},
-            {"position", {p.pos.x, p.pos.y}},
-            {"components",
-             {TriggerBox(), {{"type", "LevelString"}, {"levelName", "Level"}, {"number", levelNumber + 1}}}}};
+    return {
+        {"name", "LevelMarker"},
+        {"position", {p.pos.x, p.pos.y}},
+        {"components", {TriggerBox(), {{"type", "LevelString"}, {"levelName", "Level"}, {"number", levelNumber + 1}}}}};
   return Piece(p.piece, p.pos, p.rotation);
 }
 
@@ -66,10 +66,17 @@ Json WriteTemplate(const LevelPath& path) {
   Json track = Json::array();
   for (const Cell& c : path.cells) {
     switch (c.kind) {
-      case CellKind::Tile: track.push_back(Piece("Tile", c.pos)); break;
-      case CellKind::Arrow: track.push_back(Piece("Arrow", c.pos, c.rotation)); break;
-      case CellKind::Jump: track.push_back(Piece("JumpTile", c.pos, c.rotation)); break;
-      case CellKind::Gap: break;
+      case CellKind::Tile:
+        track.push_back(Piece("Tile", c.pos));
+        break;
+      case CellKind::Arrow:
+        track.push_back(Piece("Arrow", c.pos, c.rotation));
+        break;
+      case CellKind::Jump:
+        track.push_back(Piece("JumpTile", c.pos, c.rotation));
+        break;
+      case CellKind::Gap:
+        break;
     }
   }
   Json markers = Json::array();

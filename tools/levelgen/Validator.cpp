@@ -29,8 +29,10 @@ std::map<int, fs::path> LevelFiles(const fs::path& dir, std::vector<std::string>
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     std::smatch m;
-    if (std::regex_match(name, m, kName)) files[std::stoi(m[1].str())] = entry.path();
-    else if (name.starts_with("Level") && name.ends_with(".json")) strays.push_back(name);
+    if (std::regex_match(name, m, kName))
+      files[std::stoi(m[1].str())] = entry.path();
+    else if (name.starts_with("Level") && name.ends_with(".json"))
+      strays.push_back(name);
   }
   return files;
 }
@@ -101,7 +103,8 @@ std::vector<std::string> ValidateFolder(const fs::path& folder) {
       continue;
     }
     if (data->ObjectsToSpawn.size() != 1 || GameEnum::PrefabName(data->ObjectsToSpawn[0].PrefabType) != name) {
-      out.push_back(fileLabel + ": ObjectsToSpawn: a level file places its own template " + name + " once, and only it");
+      out.push_back(fileLabel + ": ObjectsToSpawn: a level file places its own template " + name +
+                    " once, and only it");
       continue;
     }
     const SpawnType& spawn = data->ObjectsToSpawn[0];
@@ -121,8 +124,8 @@ std::vector<std::string> ValidateFolder(const fs::path& folder) {
     const std::string fileLabel = levelsLabel + "Level" + std::to_string(number) + ".json";
     const GridPos expected = Shift(Shift(*prev->second.origin, prev->second.tmpl.finish), {0, 1});
     if (*f.origin != expected) {
-      out.push_back(fileLabel + ": ObjectsToSpawn/0: placed at " + CellText(*f.origin) + ", not at " + CellText(expected) +
-                    " above the finish of Level" + std::to_string(number - 1));
+      out.push_back(fileLabel + ": ObjectsToSpawn/0: placed at " + CellText(*f.origin) + ", not at " +
+                    CellText(expected) + " above the finish of Level" + std::to_string(number - 1));
       continue;
     }
     std::set<GridPos> before, beforeHazards;
@@ -137,9 +140,15 @@ std::vector<std::string> ValidateFolder(const fs::path& folder) {
     for (const GridPos& p : f.tmpl.hazards) onTheirs += before.contains(Shift(p, *f.origin));
     const std::string who = "Level" + std::to_string(number);
     const std::string prevName = "Level" + std::to_string(number - 1);
-    if (crossings) out.push_back(fileLabel + ": " + who + ": the track crosses the track of " + prevName + " in " + std::to_string(crossings) + " cells");
-    if (onOurs) out.push_back(fileLabel + ": " + who + ": " + std::to_string(onOurs) + " death zones of " + prevName + " lie on its track");
-    if (onTheirs) out.push_back(fileLabel + ": " + who + ": " + std::to_string(onTheirs) + " of its death zones lie on the track of " + prevName);
+    if (crossings)
+      out.push_back(fileLabel + ": " + who + ": the track crosses the track of " + prevName + " in " +
+                    std::to_string(crossings) + " cells");
+    if (onOurs)
+      out.push_back(fileLabel + ": " + who + ": " + std::to_string(onOurs) + " death zones of " + prevName +
+                    " lie on its track");
+    if (onTheirs)
+      out.push_back(fileLabel + ": " + who + ": " + std::to_string(onTheirs) +
+                    " of its death zones lie on the track of " + prevName);
   }
 
   Assets::SetOverrideRoot(std::nullopt);

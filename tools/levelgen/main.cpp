@@ -42,7 +42,11 @@ int main(int argc, char** argv) {
   cli.add_option("--out", out, "Asset folder to write the levels into (DIR/Resources/...)");
   cli.add_option("--seed", seed, "Seed of the levels")->capture_default_str();
   cli.add_option_function<std::vector<std::string>>(
-         "--validate", [&](const std::vector<std::string>& dirs) { validate = dirs; validateGiven = true; },
+         "--validate",
+         [&](const std::vector<std::string>& dirs) {
+           validate = dirs;
+           validateGiven = true;
+         },
          "Check the asset folders given (default: the game's assets and the generated levels)")
       ->expected(0, -1);
   CLI11_PARSE(cli, argc, argv);

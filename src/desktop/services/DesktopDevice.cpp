@@ -42,8 +42,7 @@ bool AllZero(const std::string& s) { return !s.empty() && s.find_first_not_of('0
 // A name the kernel could have given an interface: it becomes part of a
 // path under /sys/class/net.
 bool PlainInterfaceName(const std::string& name) {
-  return !name.empty() && name.size() < 16 && name != "." && name != ".." &&
-         name.find('/') == std::string::npos;
+  return !name.empty() && name.size() < 16 && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 std::string Lower(std::string s) {
@@ -219,9 +218,12 @@ std::string CheckOpenableAddress(const std::string& raw) {
   }
   if (scheme == "file") {
     std::string path = rest;
-    if (path.starts_with("//localhost/")) path = path.substr(11);
-    else if (path.starts_with("///")) path = path.substr(2);
-    else return "\"" + url + "\" is not a file: address of a folder on this machine (file:///...)";
+    if (path.starts_with("//localhost/"))
+      path = path.substr(11);
+    else if (path.starts_with("///"))
+      path = path.substr(2);
+    else
+      return "\"" + url + "\" is not a file: address of a folder on this machine (file:///...)";
     std::string decoded;
     if (!PercentDecode(path, decoded)) return "\"" + url + "\" has a broken % escape";
     for (unsigned char c : decoded)

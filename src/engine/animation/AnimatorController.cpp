@@ -314,7 +314,8 @@ class Reader {
 
   bool Transition(const Json& j, const std::string& at, AnimatorController& c) {
     if (!Object(j, at, "a transition") ||
-        !Known(j, at, {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "fade", "canTransitionToSelf"}))
+        !Known(j, at,
+               {"from", "to", "conditions", "hasExitTime", "exitTime", "duration", "fade", "canTransitionToSelf"}))
       return false;
     AnimatorTransition t;
     auto from = j.find("from");

@@ -45,8 +45,8 @@ struct AnimatorTransition {
   int to = 0;            // state index
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;                // normalized time of the source state
-  float duration = 0;                // crossfade, seconds
+  float exitTime = 1;  // normalized time of the source state
+  float duration = 0;  // crossfade, seconds
   // "fade": "eased": the fade starts from the pose held at the moment of the
   // transition (the source state stops there) and eases in and out
   // (smoothstep). The default crossfade is linear and blends from the source

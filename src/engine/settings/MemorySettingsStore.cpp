@@ -1,8 +1,7 @@
 #include "engine/settings/MemorySettingsStore.h"
 
-#include <map>
-
 #include <bit>
+#include <map>
 
 namespace tp {
 namespace {
@@ -73,9 +72,7 @@ void MemorySettingsStore::SetInt(std::string_view key, int32_t value) { Put(key,
 
 void MemorySettingsStore::SetFloat(std::string_view key, float value) { Put(key, value); }
 
-void MemorySettingsStore::SetString(std::string_view key, std::string_view value) {
-  Put(key, value);
-}
+void MemorySettingsStore::SetString(std::string_view key, std::string_view value) { Put(key, value); }
 
 bool MemorySettingsStore::HasKey(std::string_view key) { return entries_.find(key) != entries_.end(); }
 

@@ -145,8 +145,7 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     if (!fs::exists(fs::symlink_status(companion, ec))) continue;
     fs::rename(companion, WithSuffix(aside, suffix), ec);
     if (ec) {
-      error = "moved it to '" + aside.string() + "' but cannot rename '" + companion.string() +
-              "': " + ec.message();
+      error = "moved it to '" + aside.string() + "' but cannot rename '" + companion.string() + "': " + ec.message();
       return std::nullopt;
     }
   }
@@ -168,12 +167,9 @@ std::optional<std::string> WhyNotWritable(const fs::path& dir) {
 
 void SqliteSettingsStore::CloseConnection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-void SqliteSettingsStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
-  sqlite3_finalize(statement);
-}
+void SqliteSettingsStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::path& file,
-                                                                   OpenFailure& failure) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::path& file, OpenFailure& failure) {
   std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore());
   store->file_ = file;
   sqlite3* raw = nullptr;
@@ -220,8 +216,10 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::pat
   int objects = 0;
   {
     Statement query;
-    rc = prepare("SELECT (SELECT user_version FROM pragma_user_version),"
-                 "       (SELECT count(*) FROM sqlite_schema)", query);
+    rc = prepare(
+        "SELECT (SELECT user_version FROM pragma_user_version),"
+        "       (SELECT count(*) FROM sqlite_schema)",
+        query);
     if (rc == SQLITE_OK) rc = sqlite3_step(query.get());
     if (rc != SQLITE_ROW) return fail(rc, Describe(db, rc));
     version = sqlite3_column_int(query.get(), 0);
@@ -240,8 +238,8 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::pat
     }
   } else if (version != kSchemaVersion) {
     failure.badFile = true;
-    failure.reason = "schema version " + std::to_string(version) + ", this game reads version " +
-                     std::to_string(kSchemaVersion);
+    failure.reason =
+        "schema version " + std::to_string(version) + ", this game reads version " + std::to_string(kSchemaVersion);
     return nullptr;
   }
 
@@ -287,9 +285,10 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::pat
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   if (skipped > 0) {
-    Log().warn("settings file '{}': skipped {} row(s) whose value does not fit their kind; they stay "
-               "in the file until the key is written again",
-               file.string(), skipped);
+    Log().warn(
+        "settings file '{}': skipped {} row(s) whose value does not fit their kind; they stay "
+        "in the file until the key is written again",
+        file.string(), skipped);
   }
   return store;
 }
@@ -307,9 +306,10 @@ std::unique_ptr<SettingsStore> OpenStore(const fs::path& dataDir) {
       why = WhyNotWritable(dataDir);
     }
     if (why) {
-      Log().error("settings folder '{}' cannot be written ({}); playing on without saving: progress "
-                  "will be lost when the game closes",
-                  dataDir.string(), *why);
+      Log().error(
+          "settings folder '{}' cannot be written ({}); playing on without saving: progress "
+          "will be lost when the game closes",
+          dataDir.string(), *why);
       return std::make_unique<MemorySettingsStore>();
     }
 
@@ -317,35 +317,39 @@ std::unique_ptr<SettingsStore> OpenStore(const fs::path& dataDir) {
     SqliteSettingsStore::OpenFailure failure;
     if (auto store = SqliteSettingsStore::OpenFile(file, failure)) return store;
     if (!failure.badFile) {
-      Log().error("settings file '{}' cannot be used ({}); it is left as it is and the game runs "
-                  "without saving",
-                  file.string(), failure.reason);
+      Log().error(
+          "settings file '{}' cannot be used ({}); it is left as it is and the game runs "
+          "without saving",
+          file.string(), failure.reason);
       return std::make_unique<MemorySettingsStore>();
     }
 
     std::string moveError;
     const std::optional<fs::path> aside = MoveAside(file, moveError);
     if (!aside) {
-      Log().error("settings file '{}' could not be read ({}) and was not moved aside ({}); it is left "
-                  "as it is and the game runs without saving",
-                  file.string(), failure.reason, moveError);
+      Log().error(
+          "settings file '{}' could not be read ({}) and was not moved aside ({}); it is left "
+          "as it is and the game runs without saving",
+          file.string(), failure.reason, moveError);
       return std::make_unique<MemorySettingsStore>();
     }
     SqliteSettingsStore::OpenFailure freshFailure;
     if (auto store = SqliteSettingsStore::OpenFile(file, freshFailure)) {
-      Log().warn("settings file '{}' could not be read ({}); moved it to '{}' and started with empty "
-                 "settings",
-                 file.string(), failure.reason, aside->string());
+      Log().warn(
+          "settings file '{}' could not be read ({}); moved it to '{}' and started with empty "
+          "settings",
+          file.string(), failure.reason, aside->string());
       return store;
     }
-    Log().error("settings file '{}' could not be read ({}) and was moved to '{}', but a new one cannot "
-                "be created ({}); the game runs without saving",
-                file.string(), failure.reason, aside->string(), freshFailure.reason);
+    Log().error(
+        "settings file '{}' could not be read ({}) and was moved to '{}', but a new one cannot "
+        "be created ({}); the game runs without saving",
+        file.string(), failure.reason, aside->string(), freshFailure.reason);
     return std::make_unique<MemorySettingsStore>();
   } catch (const std::exception& e) {
     // Out of memory or a filesystem exception: still let the game run.
-    Log().error("settings store in '{}' cannot be opened ({}); the game runs without saving",
-                dataDir.string(), e.what());
+    Log().error("settings store in '{}' cannot be opened ({}); the game runs without saving", dataDir.string(),
+                e.what());
     return std::make_unique<MemorySettingsStore>();
   }
 }
@@ -385,9 +389,7 @@ void SqliteSettingsStore::SetInt(std::string_view key, int32_t value) { cache_.S
 
 void SqliteSettingsStore::SetFloat(std::string_view key, float value) { cache_.SetFloat(key, value); }
 
-void SqliteSettingsStore::SetString(std::string_view key, std::string_view value) {
-  cache_.SetString(key, value);
-}
+void SqliteSettingsStore::SetString(std::string_view key, std::string_view value) { cache_.SetString(key, value); }
 
 bool SqliteSettingsStore::HasKey(std::string_view key) { return cache_.HasKey(key); }
 
@@ -439,9 +441,10 @@ bool SqliteSettingsStore::TrySave() {
       Run(rollback_.get(), ignored);
     }
     if (!saveFailing_) {
-      Log().error("could not save settings to '{}' ({}); the changes are kept in memory and the next "
-                  "save tries again",
-                  file_.string(), error);
+      Log().error(
+          "could not save settings to '{}' ({}); the changes are kept in memory and the next "
+          "save tries again",
+          file_.string(), error);
     }
     saveFailing_ = true;
     return false;

@@ -95,8 +95,7 @@ class SqliteSettingsStore final : public SettingsStore {
     bool badFile = false;
     std::string reason;
   };
-  static std::unique_ptr<SqliteSettingsStore> OpenFile(const std::filesystem::path& file,
-                                                       OpenFailure& failure);
+  static std::unique_ptr<SqliteSettingsStore> OpenFile(const std::filesystem::path& file, OpenFailure& failure);
 
   SqliteSettingsStore() = default;
   bool Run(sqlite3_stmt* statement, std::string& error);

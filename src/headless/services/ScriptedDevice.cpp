@@ -87,10 +87,14 @@ std::string Listed(const std::vector<std::string>& items) {
 std::string DeviceCommand(ScriptedDevice& device, const std::vector<std::string>& a) {
   const auto n = a.size();
   if (n == 2 && a[0] == "network") {
-    if (a[1] == "on") device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-    else if (a[1] == "carrier") device.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
-    else if (a[1] == "off") device.SetReachability(NetworkReachability::NotReachable);
-    else return "usage: device network on|off|carrier";
+    if (a[1] == "on")
+      device.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    else if (a[1] == "carrier")
+      device.SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    else if (a[1] == "off")
+      device.SetReachability(NetworkReachability::NotReachable);
+    else
+      return "usage: device network on|off|carrier";
     return "";
   }
   if (n == 3 && a[0] == "clock") {
@@ -100,15 +104,21 @@ std::string DeviceCommand(ScriptedDevice& device, const std::vector<std::string>
     return "";
   }
   if (n == 2 && a[0] == "open") {
-    if (a[1] == "fails") device.SetOpenSucceeds(false);
-    else if (a[1] == "works") device.SetOpenSucceeds(true);
-    else return "usage: device open fails|works";
+    if (a[1] == "fails")
+      device.SetOpenSucceeds(false);
+    else if (a[1] == "works")
+      device.SetOpenSucceeds(true);
+    else
+      return "usage: device open fails|works";
     return "";
   }
   if (n == 2 && a[0] == "editor") {
-    if (a[1] == "on") device.SetEditor(true);
-    else if (a[1] == "off") device.SetEditor(false);
-    else return "usage: device editor on|off";
+    if (a[1] == "on")
+      device.SetEditor(true);
+    else if (a[1] == "off")
+      device.SetEditor(false);
+    else
+      return "usage: device editor on|off";
     return "";
   }
   if (n >= 2 && a[0] == "expect") {
@@ -131,7 +141,8 @@ std::string DeviceCommand(ScriptedDevice& device, const std::vector<std::string>
     }
     if (n == 3 && what == "clipboard") {
       const auto& clip = device.clipboard();
-      if (clip != a[2]) return "expected the clipboard " + Quoted(a[2]) + ", found " + (clip ? Quoted(*clip) : "nothing");
+      if (clip != a[2])
+        return "expected the clipboard " + Quoted(a[2]) + ", found " + (clip ? Quoted(*clip) : "nothing");
       return "";
     }
     if (n == 3 && what == "share") {
@@ -169,7 +180,8 @@ std::string DeviceCommand(ScriptedDevice& device, const std::vector<std::string>
     }
   }
   return "usage: device network on|off|carrier | device clock YYYY-MM-DD HH:MM:SS | device open fails|works | "
-         "device editor on|off | device expect url URL | device expect no-url | device expect notice TEXT | device expect clipboard TEXT | "
+         "device editor on|off | device expect url URL | device expect no-url | device expect notice TEXT | device "
+         "expect clipboard TEXT | "
          "device expect share FILE-NAME | device expect no-share | device expect text-share SUBJECT TEXT | "
          "device expect screen-reads N";
 }

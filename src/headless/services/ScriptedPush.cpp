@@ -89,7 +89,8 @@ std::string PushCommand(ScriptedNotifications& notifications, ScriptedMessaging&
   if (n == 2 && a[0] == "deps") {
     auto status = DependencyStatusFromName(a[1]);
     if (!status)
-      return "push deps: \"" + a[1] + "\" is not a dependency status (Available, UnavailableDisabled, "
+      return "push deps: \"" + a[1] +
+             "\" is not a dependency status (Available, UnavailableDisabled, "
              "UnavailableInvalid, UnavilableMissing, UnavailablePermission, UnavailableUpdaterequired, "
              "UnavailableUpdating, UnavailableOther)";
     messaging.AnswerDependencies(*status);
@@ -134,8 +135,8 @@ std::string PushCommand(ScriptedNotifications& notifications, ScriptedMessaging&
       const bool want = a[2] == "yes";
       const bool found = messaging.messageHandlers() > 0 || messaging.tokenHandlers() > 0;
       if (want != found)
-        return std::string("expected the messaging handlers ") + (want ? "subscribed" : "not subscribed") +
-               ", found " + std::to_string(messaging.messageHandlers()) + " message and " +
+        return std::string("expected the messaging handlers ") + (want ? "subscribed" : "not subscribed") + ", found " +
+               std::to_string(messaging.messageHandlers()) + " message and " +
                std::to_string(messaging.tokenHandlers()) + " token handlers";
       return "";
     }

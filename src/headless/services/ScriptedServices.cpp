@@ -8,8 +8,7 @@
 namespace tp {
 
 std::shared_ptr<OutsideServices> MakeScriptedServices(const DeploymentSettings& settings,
-                                                      const std::filesystem::path& dataDir,
-                                                      ScriptedHandles* handles) {
+                                                      const std::filesystem::path& dataDir, ScriptedHandles* handles) {
   auto services = std::make_shared<OutsideServices>();
   services->settings = settings;
   ScriptedHandles made;

@@ -108,7 +108,9 @@ struct BadFile {
 const BadFile kBadFiles[] = {
     {"not JSON", false, "{\"version\": 1,\n  \"object\": {\"name\": \"Tile\",}\n}",
      "bad.json:2:29: not JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
-    {"empty", false, "", "bad.json:1:1: not JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+    {"empty", false, "",
+     "bad.json:1:1: not JSON: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+     "literal"},
     {"top is not an object", false, "[1]", "bad.json: /: expected a JSON object at the top, found an array of 1"},
     {"no version", false, R"({"object": {"name": "Tile"}})", "bad.json: /version: missing \"version\""},
     {"wrong version", false, R"({"version": 2, "object": {"name": "Tile"}})",
@@ -140,8 +142,7 @@ const BadFile kBadFiles[] = {
      "bad.json: /object/components/0/count: the number 18446744073709551615 does not fit a 32-bit int"},
     {"enabled not a bool", false, TILE(R"({"type": "CoreLinker", "enabled": "yes"})", ""),
      "bad.json: /object/components/0/enabled: expected true or false, found the string \"yes\""},
-    {"deep field", false,
-     TILE("", R"({"name": "Arrow", "children": [{"name": "Tip", "components": [
+    {"deep field", false, TILE("", R"({"name": "Arrow", "children": [{"name": "Tip", "components": [
                   {"type": "CoreRecorder"}, {"type": "CoreLinker", "title": 5}]}]})"),
      "bad.json: /object/children/0/children/0/components/1/title: expected a string, found the number 5"},
     {"reference to nothing", false, TILE(R"({"type": "CoreLinker", "target": "Tile/Nope"})", R"({"name": "Arrow"})"),

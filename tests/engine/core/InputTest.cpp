@@ -12,8 +12,8 @@ TEST_F(CoreInput, ATapIsSeenInItsFrameOnly) {
   std::vector<std::string> seen;
   r.onUpdate = [&](CoreRecorder&) {
     if (Input::GetMouseButtonDown(0))
-      seen.push_back("tap@" + std::to_string(Time::frameCount()) + " x=" +
-                     std::to_string(static_cast<int>(Input::mousePosition().x)));
+      seen.push_back("tap@" + std::to_string(Time::frameCount()) +
+                     " x=" + std::to_string(static_cast<int>(Input::mousePosition().x)));
     if (Input::GetMouseButtonDown(1)) seen.push_back("right button");
     if (Input::GetKeyDown("Escape")) seen.push_back("escape@" + std::to_string(Time::frameCount()));
   };

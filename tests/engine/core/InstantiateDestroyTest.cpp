@@ -135,9 +135,8 @@ TEST_F(CoreDestroy, TakesEffectAfterUpdateAndRoutinesBeforeRender) {
   killer.onUpdate = [&](CoreRecorder&) {
     if (Time::frameCount() == 2) Destroy(victimRef.get());
   };
-  world.SetRenderCallback([&] {
-    log.Add("render@" + std::to_string(Time::frameCount()) + (victimRef ? ":victim" : ":no victim"));
-  });
+  world.SetRenderCallback(
+      [&] { log.Add("render@" + std::to_string(Time::frameCount()) + (victimRef ? ":victim" : ":no victim")); });
   Step(3);
   // Its own Update of that frame still runs (it comes after the killer's).
   EXPECT_TRUE(log.Has("Victim.Update@2"));

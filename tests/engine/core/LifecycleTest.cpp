@@ -30,8 +30,8 @@ TEST_F(CoreLifecycle, EachFrameRunsFixedUpdateUpdateLateUpdateThenRender) {
   log.Clear();
   Step(3);
   // 1/60 s frames: the first fixed step (0.02 s) falls in frame 2.
-  EXPECT_EQ(log.lines(), (Lines{"R.Start", "R.Update@1", "R.LateUpdate@1", "render@1",                          //
-                                "R.FixedUpdate@2", "R.Update@2", "R.LateUpdate@2", "render@2",                   //
+  EXPECT_EQ(log.lines(), (Lines{"R.Start", "R.Update@1", "R.LateUpdate@1", "render@1",          //
+                                "R.FixedUpdate@2", "R.Update@2", "R.LateUpdate@2", "render@2",  //
                                 "R.FixedUpdate@3", "R.Update@3", "R.LateUpdate@3", "render@3"}));
 }
 
@@ -54,9 +54,9 @@ TEST_F(CoreLifecycle, EngineSystemsStepInTheirPlacesInTheFrame) {
   log.Clear();
   Step(2);
   // Physics steps right after the FixedUpdates of its step; animators right before LateUpdate.
-  EXPECT_EQ(log.lines(), (Lines{"R.Start", "R.Update@1", "system.LateStep@1", "R.LateUpdate@1",  //
-                                "R.FixedUpdate@2", "system.FixedStep@2", "R.Update@2", "system.LateStep@2",
-                                "R.LateUpdate@2"}));
+  EXPECT_EQ(log.lines(),
+            (Lines{"R.Start", "R.Update@1", "system.LateStep@1", "R.LateUpdate@1",  //
+                   "R.FixedUpdate@2", "system.FixedStep@2", "R.Update@2", "system.LateStep@2", "R.LateUpdate@2"}));
   log.Clear();
   world.Clear();
   EXPECT_EQ(log.lines(), (Lines{"system.BeforeClear", "R.OnDisable", "R.OnDestroy"}));
@@ -177,8 +177,8 @@ TEST_F(CoreLifecycle, SceneBuildAwakesEverythingBeforeAnyStart) {
       {"name": "B", "components": [{"type": "CoreRecorder"}, {"type": "CoreRecorder", "label": "B2"}]},
       {"name": "Hidden", "active": false, "components": [{"type": "CoreRecorder"}]}]})");
   world.BuildScene(scene);
-  EXPECT_EQ(log.lines(), (Lines{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "B.Awake", "B.OnEnable",
-                                "B2.Awake", "B2.OnEnable"}));
+  EXPECT_EQ(log.lines(), (Lines{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "B.Awake", "B.OnEnable", "B2.Awake",
+                                "B2.OnEnable"}));
   Step();
   int lastAwake = -1, firstStart = 1 << 30;
   for (size_t i = 0; i < log.lines().size(); ++i) {
@@ -237,7 +237,8 @@ TEST_F(CoreLifecycle, OnEnableAndOnDisableFollowActivationChanges) {
       {"parent off with a disabled child component", [&] { parent.SetActive(false); }, {"Parent.OnDisable"}},
       {"parent on with a disabled child component", [&] { parent.SetActive(true); }, {"Parent.OnEnable"}},
       {"component enabled", [&] { childRecorder.SetEnabled(true); }, {"Child.OnEnable"}},
-      {"moved under an inactive object", [&] { child.transform().SetParent(&elsewhere.transform()); },
+      {"moved under an inactive object",
+       [&] { child.transform().SetParent(&elsewhere.transform()); },
        {"Child.OnDisable"}},
       {"moved to the top", [&] { child.transform().SetParent(nullptr); }, {"Child.OnEnable"}},
   };

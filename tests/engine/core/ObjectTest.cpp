@@ -16,12 +16,12 @@ class CoreFind : public WorldFixture {};
 
 constexpr float kTol = 1e-4f;
 
-#define EXPECT_VEC_NEAR(actual, expected)        \
-  do {                                           \
+#define EXPECT_VEC_NEAR(actual, expected)         \
+  do {                                            \
     const Vector3 a_ = (actual), e_ = (expected); \
-    EXPECT_NEAR(a_.x, e_.x, kTol);               \
-    EXPECT_NEAR(a_.y, e_.y, kTol);               \
-    EXPECT_NEAR(a_.z, e_.z, kTol);               \
+    EXPECT_NEAR(a_.x, e_.x, kTol);                \
+    EXPECT_NEAR(a_.y, e_.y, kTol);                \
+    EXPECT_NEAR(a_.z, e_.z, kTol);                \
   } while (0)
 
 // Keeps the process-wide layer table as it was found.
@@ -67,8 +67,8 @@ TEST_F(CoreObjects, ActiveInHierarchyNeedsEveryAncestorActive) {
     bool middleInHierarchy, leafInHierarchy;
   };
   const Case cases[] = {
-      {true, true, true, true, true},     {false, true, true, false, false}, {true, false, true, false, false},
-      {true, true, false, true, false},   {false, false, false, false, false},
+      {true, true, true, true, true},   {false, true, true, false, false},   {true, false, true, false, false},
+      {true, true, false, true, false}, {false, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "root " << c.root << " middle " << c.middle << " leaf " << c.leaf);
@@ -316,8 +316,9 @@ TEST_F(CoreFindScene, TransformFindSeesInactiveChildrenByNameOrPath) {
     const char* found;
   };
   const Case cases[] = {
-      {"Arm", "Root/Arm"},          {"Arm/Hand", "Root/Arm/Hand"}, {"Sleeve", "Root/Sleeve"},
-      {"Sleeve/Cuff", "Root/Sleeve/Cuff"}, {"Hand", "<none>"},          {"Arm/Nope", "<none>"},
+      {"Arm", "Root/Arm"},       {"Arm/Hand", "Root/Arm/Hand"},
+      {"Sleeve", "Root/Sleeve"}, {"Sleeve/Cuff", "Root/Sleeve/Cuff"},
+      {"Hand", "<none>"},        {"Arm/Nope", "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

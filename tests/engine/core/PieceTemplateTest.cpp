@@ -39,9 +39,7 @@ class Pieces : public WorldFixture {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
   }
-  std::string FileOf(const std::string& path) const {
-    return (dir_.Path() / "Resources" / (path + ".json")).string();
-  }
+  std::string FileOf(const std::string& path) const { return (dir_.Path() / "Resources" / (path + ".json")).string(); }
   // A chain Prefix1 -> Prefix2 -> ... -> PrefixN, the last one holding no piece.
   void WriteChain(const std::string& prefix, int length) {
     for (int i = 1; i <= length; ++i) {
@@ -149,8 +147,9 @@ TEST_F(Pieces, PiecesNestUpToTheDepthLimitAndNoFurther) {
   // E1 itself reads (it is a root, not a piece), but standing as a piece it is one too deep.
   ASSERT_NE(Assets::LoadTemplate("E1", error), nullptr) << error;
   EXPECT_FALSE(ReadScene(R"({"version": 1, "objects": [{"template": "E1"}]})", "deep.json", error));
-  EXPECT_EQ(error, "deep.json: /objects/0/template: template \"E1\" would nest pieces 9 templates deep here; "
-                   "at most 8 are allowed");
+  EXPECT_EQ(error,
+            "deep.json: /objects/0/template: template \"E1\" would nest pieces 9 templates deep here; "
+            "at most 8 are allowed");
 }
 
 TEST_F(Pieces, ATooLongChainIsCutShortAndItsInnerTemplatesStillReadOnTheirOwn) {
@@ -209,8 +208,7 @@ const BadPiece kBadPieces[] = {
          {"template": "T/Broken", "position": [1, 2]}]}]}})",
      "/object/children/0/children/0/template: template \"T/Broken\" does not read: @T/Broken.json: "
      "/object/children/0/layer: no layer is named \"Lava\""},
-    {"a template that uses itself",
-     R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "Bad"}]}})",
+    {"a template that uses itself", R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "Bad"}]}})",
      "/object/children/0/template: template \"Bad\" is used inside itself: Bad -> Bad"},
     {"two templates that use each other",
      R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/Other"}]}})",

@@ -67,8 +67,8 @@ TEST_F(Routines, WaitSecondsResumesAtTheFirstFrameThatMuchGameTimeLater) {
     int framesLater;
   };
   // A wait begun in frame 1's Update; 1/60 s frames.
-  const Case cases[] = {{1e-7f, 1},  {0, 1},      {1.0f / 60, 1}, {0.02f, 2},  {0.1f, 6},
-                        {0.25f, 15}, {0.3f, 18},  {0.5f, 30},     {1.0f, 60}, {2.0f, 120}};
+  const Case cases[] = {{1e-7f, 1},  {0, 1},     {1.0f / 60, 1}, {0.02f, 2}, {0.1f, 6},
+                        {0.25f, 15}, {0.3f, 18}, {0.5f, 30},     {1.0f, 60}, {2.0f, 120}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     PlayLog local;

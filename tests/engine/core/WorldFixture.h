@@ -37,9 +37,7 @@ class PlayLog {
     return it == lines_.end() ? -1 : static_cast<int>(it - lines_.begin());
   }
   bool Has(std::string_view line) const { return IndexOf(line) >= 0; }
-  int Count(std::string_view line) const {
-    return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
-  }
+  int Count(std::string_view line) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), line)); }
   // Lines that start with `prefix`, in order ("Tile." -> everything Tile did).
   std::vector<std::string> StartingWith(std::string_view prefix) const {
     std::vector<std::string> out;

@@ -1,10 +1,10 @@
-#include "platform/PositionCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
+
+#include "platform/PositionCodec.h"
 
 namespace tp {
 namespace {
@@ -37,8 +37,7 @@ TEST(PositionCodec, RoundTripsEveryFloatExactly) {
       {0.0f, 0.0f, 0.0f},
       {-0.0f, 3.0e-42f, -1.0f},  // negative zero and a denormal
       {123456.789f, -0.001f, 7.25f},
-      {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-       std::numeric_limits<float>::infinity()},
+      {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), std::numeric_limits<float>::infinity()},
       {nan, 1.0f, 2.0f},
   };
   for (const Vector3& position : cases) {
@@ -69,10 +68,10 @@ TEST(PositionCodec, MalformedTextReadsAsOrigin) {
       {"three padding characters", "AAAAwD8AAADAAAAAA==="},
       {"padding before data in the last group", "AAAAwD8AAADAAAAA=A=="},
       {"non-zero bits under the padding", "AAAAwD8AAADAAAAAAB=="},
-      {"wrong type byte", PositionCodec::EncodeBase64(std::vector<uint8_t>{1, 0, 0, 0xC0, 0x3F, 0, 0, 0,
-                                                                           0xC0, 0, 0, 0, 0})},
-      {"length not 1 + 4n", PositionCodec::EncodeBase64(std::vector<uint8_t>{0, 0, 0, 0xC0, 0x3F, 0, 0, 0,
-                                                                             0xC0, 0, 0, 0, 0, 0})},
+      {"wrong type byte",
+       PositionCodec::EncodeBase64(std::vector<uint8_t>{1, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0xC0, 0, 0, 0, 0})},
+      {"length not 1 + 4n",
+       PositionCodec::EncodeBase64(std::vector<uint8_t>{0, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0})},
       {"type byte only", PositionCodec::EncodeBase64(std::vector<uint8_t>{0})},
       {"one float", PositionCodec::EncodeBase64(std::vector<uint8_t>{0, 0, 0, 0xC0, 0x3F})},
       {"not a position at all", "hello"},

@@ -8,10 +8,10 @@
 #include <limits>
 #include <memory>
 
-#include "support/TempDir.h"
 #include "engine/settings/MemorySettingsStore.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "platform/SettingsStore.h"
+#include "support/TempDir.h"
 
 namespace tp {
 namespace {
@@ -44,9 +44,15 @@ enum class Kind { Int, Float, String };
 
 void Write(SettingsStore& store, Kind kind, std::string_view key) {
   switch (kind) {
-    case Kind::Int: store.SetInt(key, 42); break;
-    case Kind::Float: store.SetFloat(key, 2.5f); break;
-    case Kind::String: store.SetString(key, "forty-two"); break;
+    case Kind::Int:
+      store.SetInt(key, 42);
+      break;
+    case Kind::Float:
+      store.SetFloat(key, 2.5f);
+      break;
+    case Kind::String:
+      store.SetString(key, "forty-two");
+      break;
   }
 }
 
@@ -143,13 +149,13 @@ TEST_P(SettingsStoreContract, PositionsRoundTripThroughTheStore) {
   EXPECT_EQ(store_->GetPosition("PosFlag"), Vector3::zero());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, SettingsStoreContract,
-    ::testing::Values(StoreKind{"Memory", [](const fs::path&) -> std::unique_ptr<SettingsStore> {
-                                  return std::make_unique<MemorySettingsStore>();
-                                }},
-                      StoreKind{"Sqlite", [](const fs::path& dir) { return OpenStore(dir); }}),
-    [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, SettingsStoreContract,
+                         ::testing::Values(StoreKind{"Memory",
+                                                     [](const fs::path&) -> std::unique_ptr<SettingsStore> {
+                                                       return std::make_unique<MemorySettingsStore>();
+                                                     }},
+                                           StoreKind{"Sqlite", [](const fs::path& dir) { return OpenStore(dir); }}),
+                         [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStoreOpen, OpenStoreOnAWritableFolderGivesTheSqliteStore) {
   TempDir dir;

@@ -1,8 +1,5 @@
 // The SQLite store: what reaches the file, what survives a crash, and how a
 // bad file or an unusable folder is handled.
-#include "support/TempDir.h"
-#include "engine/settings/SqliteSettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spdlog/sinks/base_sink.h>
@@ -24,7 +21,9 @@
 #include <tuple>
 
 #include "engine/settings/MemorySettingsStore.h"
+#include "engine/settings/SqliteSettingsStore.h"
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
 namespace tp {
 namespace {
@@ -124,8 +123,8 @@ bool RunInChildThenCrash(const std::function<std::unique_ptr<SettingsStore>()>& 
 TEST(SqliteSettingsStore, SavedValuesComeBackBitForBitAfterReopen) {
   TempDir dir;
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float floats[] = {0.1f, -0.0f, 3.0e-42f, std::numeric_limits<float>::max(),
-                          -std::numeric_limits<float>::infinity(), nan};
+  const float floats[] = {
+      0.1f, -0.0f, 3.0e-42f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity(), nan};
   {
     auto store = OpenStore(dir.Path());
     ASSERT_NE(AsSqlite(store), nullptr);
@@ -244,9 +243,9 @@ TEST(SqliteSettingsStore, FileHoldsOneTypedRowPerKey) {
   std::vector<Row> rows;
   double speed = 0;
   sqlite3_stmt* s = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, kind, typeof(value), value FROM settings ORDER BY key", -1, &s,
-                               nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, "SELECT key, kind, typeof(value), value FROM settings ORDER BY key", -1, &s, nullptr),
+      SQLITE_OK);
   while (sqlite3_step(s) == SQLITE_ROW) {
     auto text = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); };
     rows.emplace_back(text(0), text(1), text(2));
@@ -271,8 +270,9 @@ TEST(SqliteSettingsStore, RowsThatDoNotFitTheirKindAreSkippedAndKept) {
     store->SetInt("big", 1);
     store->SetInt("lives", 3);
   }
-  ExecSql(dir.File(), "UPDATE settings SET value = 'five' WHERE key = 'coins';"
-                      "UPDATE settings SET value = 4294967296 WHERE key = 'big';");
+  ExecSql(dir.File(),
+          "UPDATE settings SET value = 'five' WHERE key = 'coins';"
+          "UPDATE settings SET value = 4294967296 WHERE key = 'big';");
   {
     LogCapture log;
     auto store = OpenStore(dir.Path());
@@ -378,8 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"TableWithoutKeyConstraint",
                 [](const TempDir& d) {
-                  ExecSql(d.File(), "CREATE TABLE settings(key, kind, value); PRAGMA user_version = 1;"
-                                    "INSERT INTO settings VALUES('coins', 'int', 5);");
+                  ExecSql(d.File(),
+                          "CREATE TABLE settings(key, kind, value); PRAGMA user_version = 1;"
+                          "INSERT INTO settings VALUES('coins', 'int', 5);");
                 }},
         BadFile{"DamagedPage",
                 [](const TempDir& d) {
@@ -407,9 +408,8 @@ TEST(SqliteSettingsStore, BadFilesAreNeverMovedOntoEachOther) {
   std::vector<std::string> contents = {ReadFile(copies[0]), ReadFile(copies[1])};
   std::sort(contents.begin(), contents.end());
   EXPECT_EQ(contents, (std::vector<std::string>{"first bad file", "second bad file"}));
-  const auto firstWal = std::find_if(copies.begin(), copies.end(), [](const fs::path& p) {
-    return ReadFile(p) == "first bad file";
-  });
+  const auto firstWal =
+      std::find_if(copies.begin(), copies.end(), [](const fs::path& p) { return ReadFile(p) == "first bad file"; });
   EXPECT_EQ(ReadFile(fs::path(*firstWal) += "-wal"), "its journal");
 }
 
@@ -509,13 +509,17 @@ class DefaultDataDirTest : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   static void Set(const char* name, const char* value) {
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
