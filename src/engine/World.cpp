@@ -147,7 +147,7 @@ void Component::Invoke(std::string_view method, float delaySeconds) {
 
 // ---- World: life ------------------------------------------------------------
 
-World::World() : serial_(g_nextSerial++), scheduler_(*this) {
+World::World() : serial_(g_nextSerial++), context_(EngineContext::FromLaunch()), scheduler_(*this) {
   g_liveWorlds.push_back(this);
   MakeCurrent();
 }

@@ -27,7 +27,7 @@ class AudioSourceTest : public ::testing::Test {
   }
   ~AudioSourceTest() override {
     AudioListener::SetPause(false);
-    AudioListener::volume = 1;
+    AudioListener::SetVolume(1);
     AudioClipRef::ClearLengths();
     AudioBackend::Install(nullptr);
   }
