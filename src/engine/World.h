@@ -236,6 +236,8 @@ class World {
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
   bool inFixedStep_ = false;
+  bool inFrame_ = false;  // inside Step (checked in Debug builds)
+  int iterating_ = 0;     // passes over the per-frame lists under way
   int frameCount_ = 0;
   World* previousCurrent_ = nullptr;
 };
