@@ -9,50 +9,14 @@
 #include <vector>
 
 #include "engine/DataReader.h"
+#include "engine/EngineContext.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace tp {
 
 namespace {
-// A template as read: the definition, or the line saying why there is none.
-struct TemplateEntry {
-  std::unique_ptr<ObjectDef> def;
-  std::string error;
-};
-
-// The build's generated levels; a function, so that a Store made during
-// another file's static start-up never sees it unset.
-std::optional<std::filesystem::path> DefaultGenerated() {
-#ifdef TP_GENERATED_ASSETS
-  return std::filesystem::path(TP_GENERATED_ASSETS);
-#else
-  return std::nullopt;
-#endif
-}
-
-struct Store {
-  std::filesystem::path builtin = TP_BUILTIN_ASSETS;
-  std::optional<std::filesystem::path> override;
-  std::optional<std::filesystem::path> generated = DefaultGenerated();
-  // Failures are remembered too, so a bad template is read and logged once.
-  std::unordered_map<std::string, TemplateEntry> templates;
-  std::set<std::string> loggedTemplates;
-  // Templates being read right now, outermost first: a piece may load another
-  // template while its own file is still being read.
-  std::vector<std::string> reading;
-  // Set when a chain was cut short for depth while `reading` was not empty. A
-  // template that failed then may read fine on its own, so its failure is not
-  // remembered.
-  bool depthCut = false;
-  std::unordered_map<std::string, std::optional<std::string>> texts;
-  std::unordered_map<std::string, std::unique_ptr<SceneDef>> scenes;
-};
-
-Store& S() {
-  static Store store;
-  return store;
-}
+AssetState& S() { return EngineContext::Current().assets; }
 
 bool SafeRelative(std::string_view relative) {
   if (relative.empty() || relative.front() == '/') return false;
@@ -68,7 +32,7 @@ namespace Assets {
 void SetBuiltinRoot(std::filesystem::path root) {
   const bool gameAssets = root.lexically_normal() == std::filesystem::path(TP_BUILTIN_ASSETS).lexically_normal();
   S().builtin = std::move(root);
-  S().generated = gameAssets ? DefaultGenerated() : std::nullopt;
+  S().generated = gameAssets ? AssetState::DefaultGeneratedRoot() : std::nullopt;
 }
 void SetOverrideRoot(std::optional<std::filesystem::path> root) { S().override = std::move(root); }
 void SetGeneratedRoot(std::optional<std::filesystem::path> root) { S().generated = std::move(root); }
@@ -127,7 +91,7 @@ const SceneDef* LoadScene(std::string_view nameOrFile) {
 }
 
 const ObjectDef* LoadTemplate(std::string_view path, std::string& reason) {
-  Store& s = S();
+  AssetState& s = S();
   const std::string key(path);
   if (auto it = s.templates.find(key); it != s.templates.end()) {
     reason = it->second.error;
@@ -150,7 +114,7 @@ const ObjectDef* LoadTemplate(std::string_view path, std::string& reason) {
     s.depthCut = true;
     return nullptr;
   }
-  TemplateEntry entry;
+  AssetState::TemplateEntry entry;
   const auto file = Locate("Resources/" + key + ".json");
   if (!file) {
     entry.error = "no template \"" + key + "\" in the resources (looked for Resources/" + key + ".json)";
@@ -174,12 +138,7 @@ const ObjectDef* LoadTemplate(std::string_view path, std::string& reason) {
   return (s.templates[key] = std::move(entry)).def.get();
 }
 
-void ClearCaches() {
-  S().templates.clear();
-  S().loggedTemplates.clear();
-  S().texts.clear();
-  S().scenes.clear();
-}
+void ClearCaches() { S().ClearCaches(); }
 
 }  // namespace Assets
 

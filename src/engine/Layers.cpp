@@ -2,21 +2,12 @@
 
 #include <array>
 
+#include "engine/EngineContext.h"
+
 namespace tp {
 
 namespace {
-std::array<std::string, 32>& Table() {
-  static std::array<std::string, 32> table = [] {
-    std::array<std::string, 32> t;
-    t[0] = "Default";
-    t[1] = "TransparentFX";
-    t[2] = "Ignore Raycast";
-    t[4] = "Water";
-    t[5] = "UI";
-    return t;
-  }();
-  return table;
-}
+std::array<std::string, 32>& Table() { return EngineContext::Current().layerNames; }
 }  // namespace
 
 namespace Layers {
@@ -34,15 +25,7 @@ void SetName(int layer, std::string name) {
   if (layer >= 0 && layer < 32) Table()[layer] = std::move(name);
 }
 
-void ResetToDefaults() {
-  auto& t = Table();
-  for (auto& n : t) n.clear();
-  t[0] = "Default";
-  t[1] = "TransparentFX";
-  t[2] = "Ignore Raycast";
-  t[4] = "Water";
-  t[5] = "UI";
-}
+void ResetToDefaults() { EngineContext::Current().ResetLayerNames(); }
 }  // namespace Layers
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {

@@ -26,7 +26,8 @@ void Transform::MarkDirty() {
   // Every descendant's world pose moves with this one; the stamps tell the
   // physics which colliders to move.
   ++poseStamp_;
-  if (carriesStaticCollider_) ++staticColliderMoves_;
+  // (the world's count of such moves tells the physics whether to look at all).
+  if (carriesStaticCollider_) ++owner_->world().context().staticColliderMoves;
   worldDirty_ = true;
   for (auto& child : children_)
     if (auto* c = child.get()) c->transform().MarkDirty();

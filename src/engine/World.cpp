@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/Assert.h"
 #include "platform/Log.h"
 
 namespace tp {
@@ -147,7 +148,7 @@ void Component::Invoke(std::string_view method, float delaySeconds) {
 
 // ---- World: life ------------------------------------------------------------
 
-World::World() : serial_(g_nextSerial++), scheduler_(*this) {
+World::World() : serial_(g_nextSerial++), context_(EngineContext::FromLaunch()), scheduler_(*this) {
   g_liveWorlds.push_back(this);
   MakeCurrent();
 }
@@ -186,6 +187,7 @@ GameObject& World::NewObject() {
     objects_.emplace_back();
   }
   ObjectSlot& slot = objects_[index];
+  TP_ASSERT(!slot.object, "a free object slot still holds an object (freed twice?)");
   slot.object.reset(new GameObject(*this));
   slot.object->id_ = {serial_, index, slot.generation};
   ++liveObjects_;
@@ -202,6 +204,7 @@ SlotId World::AllocComponentSlot(Component& component) {
     index = static_cast<uint32_t>(components_.size());
     components_.emplace_back();
   }
+  TP_ASSERT(components_[index].component == nullptr, "a free component slot still holds a component (freed twice?)");
   components_[index].component = &component;
   return {serial_, index, components_[index].generation};
 }
@@ -209,13 +212,20 @@ SlotId World::AllocComponentSlot(Component& component) {
 GameObject* World::ResolveObject(SlotId id) const {
   if (id.index >= objects_.size()) return nullptr;
   const ObjectSlot& slot = objects_[id.index];
-  return slot.generation == id.generation ? slot.object.get() : nullptr;
+  if (slot.generation != id.generation) return nullptr;
+  TP_ASSERT(!slot.object || (slot.object->id_.index == id.index && slot.object->id_.generation == id.generation),
+            "an object slot holds an object whose id names another slot or generation");
+  return slot.object.get();
 }
 
 Component* World::ResolveComponent(SlotId id) const {
   if (id.index >= components_.size()) return nullptr;
   const ComponentSlot& slot = components_[id.index];
-  return slot.generation == id.generation ? slot.component : nullptr;
+  if (slot.generation != id.generation) return nullptr;
+  TP_ASSERT(
+      !slot.component || (slot.component->id_.index == id.index && slot.component->id_.generation == id.generation),
+      "a component slot holds a component whose id names another slot or generation");
+  return slot.component;
 }
 
 bool World::IsComponentLive(const Component& component) const { return ResolveComponent(component.id_) == &component; }
@@ -369,12 +379,17 @@ void World::FreeObject(GameObject& object) {
   scheduler_.CancelOnObject(object.id_);  // including routines started by OnDestroy
   for (auto& c : object.components_) {
     ComponentSlot& slot = components_[c->id_.index];
+    TP_ASSERT(slot.component == c.get() && slot.generation == c->id_.generation,
+              "a component being freed does not own its slot");
     slot.component = nullptr;
     ++slot.generation;
     freeComponents_.push_back(c->id_.index);
   }
   const uint32_t index = object.id_.index;
   ObjectSlot& slot = objects_[index];
+  TP_ASSERT(slot.object.get() == &object && slot.generation == object.id_.generation,
+            "an object being freed does not own its slot");
+  TP_ASSERT(liveObjects_ > 0, "more objects freed than made");
   ++slot.generation;  // handles read empty from here on
   std::unique_ptr<GameObject> doomed = std::move(slot.object);
   freeObjects_.push_back(index);
@@ -415,6 +430,11 @@ void World::ProcessPendingDestroys() {
 }
 
 void World::Clear() {
+  // The per-frame lists are emptied below; a pass over one of them would then
+  // read past its end.
+  TP_ASSERT(iterating_ == 0,
+            "the world was cleared from inside an Update, FixedUpdate or LateUpdate pass "
+            "(load scenes with RequestSceneLoad, remove objects with Destroy)");
   for (EngineSystem* s : systemOrder_) s->BeforeClear();
   // OnDestroy may make new objects; they go too, within reason.
   for (int round = 0; !roots_.empty(); ++round) {
@@ -444,7 +464,10 @@ template <class Fn>
 void World::ForEachLive(std::vector<SlotId>& list, Fn&& fn) {
   const size_t count = list.size();
   bool dead = false;
+  ++iterating_;
   for (size_t i = 0; i < count; ++i) {
+    // Components may be added (appended) during the pass, never removed.
+    TP_ASSERT(list.size() >= count, "a per-frame component list shrank while it was iterated");
     Component* c = ResolveComponent(list[i]);
     if (!c) {
       dead = true;
@@ -452,10 +475,12 @@ void World::ForEachLive(std::vector<SlotId>& list, Fn&& fn) {
     }
     if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) fn(*c);
   }
+  --iterating_;
   if (dead) std::erase_if(list, [this](SlotId id) { return ResolveComponent(id) == nullptr; });
 }
 
 void World::RunFixedSteps() {
+  TP_ASSERT(!inFixedStep_, "fixed steps started from inside a fixed step");
   int steps = 0;
   while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
     if (++steps > kMaxFixedStepsPerFrame) {
@@ -469,6 +494,9 @@ void World::RunFixedSteps() {
     inFixedStep_ = false;
     fixedTime_ += kFixedStep;
   }
+  // Fixed time follows game time, never runs ahead of it: a step ahead would
+  // mean FixedUpdate ran for time that has not passed.
+  TP_ASSERT(fixedTime_ <= time_ + 1e-6, "fixed-step time ran ahead of game time");
 }
 
 void World::RunStartsAndUpdates() {
@@ -502,6 +530,9 @@ void World::SetServices(std::shared_ptr<OutsideServices> services) {
 }
 
 void World::Step(double frameSeconds) {
+  // A frame inside a frame would run passes over lists that are being iterated.
+  TP_ASSERT(!inFrame_, "World::Step was called from inside a frame of the same world");
+  inFrame_ = true;
   MakeCurrent();
   // Destroys asked for between frames (tools, tests, the scenario runner) belong
   // to the end of the frame before: the objects do not play another frame.
@@ -543,6 +574,7 @@ void World::Step(double frameSeconds) {
     pendingScene_.reset();
     LoadSceneNow(name);
   }
+  inFrame_ = false;
 }
 
 // ---- World: building --------------------------------------------------------

@@ -4,6 +4,16 @@
 // One world is current at a time; the game's free functions (Scene.h, Time.h,
 // Input.h) act on it. Tests make their own world and step it frame by frame.
 //
+// Engine state lives in the world's EngineContext (asset roots and caches,
+// layers and collision matrix, screen size, sound, clip lengths, the settings
+// store); the static facades reach it through the current world, as Dear
+// ImGui reaches its context, so a fresh world starts clean. Process-wide on
+// purpose: the current-world pointer and the live worlds it falls back on,
+// the serial counter (handles of one world never resolve in another, even a
+// later one) and the component type registry (filled once at start-up, read
+// after). A new world copies the set-up a front end made before any world
+// existed (see EngineContext::Launch).
+//
 // Frame order (Step):
 //   0. destroys asked for between frames take effect (before anything plays)
 //   1. input of this frame is visible (set by the front end before Step)
@@ -25,6 +35,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/Scheduler.h"
 #include "platform/GameObject.h"
 #include "platform/ObjectDef.h"
@@ -67,6 +78,10 @@ class World {
   static World* Current();
   void MakeCurrent();
   uint32_t serial() const { return serial_; }
+  // The engine state behind the static facades (assets, layers, collision
+  // matrix, screen, sound, store); see EngineContext.h.
+  EngineContext& context() { return *context_; }
+  const EngineContext& context() const { return *context_; }
 
   // ---- frame -------------------------------------------------------------
   // Runs one frame that advances real time by `frameSeconds`.
@@ -189,6 +204,8 @@ class World {
   ObjectDef CaptureDef(const GameObject& object, std::vector<const GameObject*>& sources) const;
 
   uint32_t serial_;
+  // First member: the objects' teardown (OnDestroy) may still reach it.
+  std::unique_ptr<EngineContext> context_;
   std::vector<ObjectSlot> objects_;
   std::vector<uint32_t> freeObjects_;
   std::vector<ComponentSlot> components_;
@@ -219,6 +236,8 @@ class World {
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
   bool inFixedStep_ = false;
+  bool inFrame_ = false;  // inside Step (checked in Debug builds)
+  int iterating_ = 0;     // passes over the per-frame lists under way
   int frameCount_ = 0;
   World* previousCurrent_ = nullptr;
 };

@@ -30,8 +30,8 @@ struct AudioClipRef {
 
   // Seconds; the registered length of this name, else the default.
   float length() const;
-  // Process-wide table of clip lengths, filled by the front end. Lengths
-  // below 0 are taken as 0.
+  // The current world's table of clip lengths, filled by the front end.
+  // Lengths below 0 are taken as 0.
   static void SetLength(std::string_view clipName, float seconds);
   static void ClearLengths();
 };
@@ -55,8 +55,8 @@ struct FieldCodec<AudioClipRef> {
 
 // What makes the sound. Sources are told apart by a process-unique id. Each
 // call takes effect at once. Volumes are 0..1 and already include the
-// source's volume and mute, not AudioListener::volume, which the backend
-// applies to everything it plays, read when it mixes.
+// source's volume and mute, not AudioListener::volume(), which the backend
+// is told of with SetMasterVolume and applies to everything it plays.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -70,27 +70,28 @@ class AudioBackend {
   virtual void SetVolume(uint32_t sourceId, float volume) = 0;
   // Holds (true) or resumes (false) every sound.
   virtual void SetPaused(bool paused) = 0;
+  // The listener's master volume 0..1 changed (a backend starts at 1).
+  virtual void SetMasterVolume(float /*volume*/) {}
 
-  // The process-wide backend; a recording one until a front end installs its
-  // own. Install(nullptr) puts a fresh recording backend back. A backend
-  // starts unpaused; Install calls SetPaused(true) on it when the listener is
-  // paused.
+  // The current world's backend; a recording one until a front end installs
+  // its own. Install(nullptr) puts a fresh recording backend back. A backend
+  // starts unpaused at full volume; Install calls SetPaused(true) on it when
+  // the listener is paused, and SetMasterVolume when the volume is not 1.
   static AudioBackend& Current();
   static void Install(std::shared_ptr<AudioBackend> backend);
   // Counts installs. A source playing a loop when a new backend comes starts
   // the loop on it in its next Update; shorter sounds are not carried over.
-  static unsigned generation() { return generation_; }
-
- private:
-  static unsigned generation_;
+  static unsigned generation();
 };
 
 // The ears of the scene, as a component a camera may carry in data. The
-// pause and volume are global, whether or not a listener is in the scene.
+// pause and volume hold for the whole world, whether or not a listener is in
+// the scene.
 class AudioListener : public Component {
  public:
   // Master volume 0..1, applied by the backend to everything it plays.
-  static inline float volume = 1.0f;
+  static float volume();
+  static void SetVolume(float volume);
 
   static bool pause();
   // Holds every sound and the play time of every source while set.

@@ -61,9 +61,6 @@ class Transform {
 
   // Bumped whenever the world pose of this object may have changed.
   uint32_t poseStamp() const { return poseStamp_; }
-  // Bumped whenever the pose of a transform that carries a static collider
-  // may have changed: unchanged means the physics need not look at each one.
-  static uint64_t staticColliderMoves() { return staticColliderMoves_; }
 
  private:
   friend class GameObject;
@@ -80,7 +77,6 @@ class Transform {
   std::vector<ObjectRef> children_;
   uint32_t poseStamp_ = 1;
   mutable bool carriesStaticCollider_ = false;  // set by the physics, never cleared
-  static inline uint64_t staticColliderMoves_ = 0;
   mutable bool worldDirty_ = true;
   mutable Vector3 worldPosition_;
   mutable float worldAngle_ = 0;

@@ -300,10 +300,9 @@ struct Physics2D {
   // Acts on the current world; empty without one.
   static RaycastHit2D Linecast(Vector2 start, Vector2 end, LayerMask mask = LayerMask::Everything());
 
-  // The layer collision matrix, for the whole process (like the layer
-  // table). An ignored pair of layers gets no physical response between
-  // solid colliders; trigger messages are unaffected. Takes effect from the
-  // next step. Layers outside 0..31 are ignored (read as not ignored).
+  // The layer collision matrix of the current world (like the layer table). An ignored pair of layers gets no physical
+  // response between solid colliders; trigger messages are unaffected. Takes effect from the next step. Layers outside
+  // 0..31 are ignored (read as not ignored).
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
   // Every pair collides again (tests and scene setups).

@@ -1,6 +1,6 @@
 // Resources by resource path ("Prefabs/Level12", "Levels/Level1/Level5"),
 // looked up under assets/Resources/, with an optional override folder searched
-// first. Results are cached for the life of the process.
+// first. Results are cached in the current world (its engine context).
 #pragma once
 
 #include <optional>

@@ -1,14 +1,9 @@
 #include "platform/SettingsStore.h"
 
+#include "engine/EngineContext.h"
 #include "platform/PositionCodec.h"
 
 namespace tp {
-namespace {
-
-// Not owned: whoever sets it keeps the store alive until it sets another.
-SettingsStore* activeStore = nullptr;
-
-}  // namespace
 
 void SettingsStore::SetPosition(std::string_view key, Vector3 value) { SetString(key, PositionCodec::Encode(value)); }
 
@@ -17,53 +12,60 @@ Vector3 SettingsStore::GetPosition(std::string_view key) {
   return PositionCodec::Decode(GetString(key));
 }
 
-void SetActiveSettingsStore(SettingsStore* store) { activeStore = store; }
+void SetActiveSettingsStore(SettingsStore* store) { EngineContext::Current().settingsStore = store; }
 
-SettingsStore* ActiveSettingsStore() { return activeStore; }
+SettingsStore* ActiveSettingsStore() { return EngineContext::Current().settingsStore; }
 
 // Without a store every read is the caller's default and every write is
 // dropped, so game code running before start-up (or in a bare test) is safe.
 
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
-  return activeStore ? activeStore->GetInt(key, defaultValue) : defaultValue;
+  SettingsStore* s = ActiveSettingsStore();
+  return s ? s->GetInt(key, defaultValue) : defaultValue;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
-  return activeStore ? activeStore->GetFloat(key, defaultValue) : defaultValue;
+  SettingsStore* s = ActiveSettingsStore();
+  return s ? s->GetFloat(key, defaultValue) : defaultValue;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-  return activeStore ? activeStore->GetString(key, defaultValue) : std::string(defaultValue);
+  SettingsStore* s = ActiveSettingsStore();
+  return s ? s->GetString(key, defaultValue) : std::string(defaultValue);
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
-  if (activeStore) activeStore->SetInt(key, value);
+  if (SettingsStore* s = ActiveSettingsStore()) s->SetInt(key, value);
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
-  if (activeStore) activeStore->SetFloat(key, value);
+  if (SettingsStore* s = ActiveSettingsStore()) s->SetFloat(key, value);
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  if (activeStore) activeStore->SetString(key, value);
+  if (SettingsStore* s = ActiveSettingsStore()) s->SetString(key, value);
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) { return activeStore && activeStore->HasKey(key); }
+bool PlayerPrefs::HasKey(std::string_view key) {
+  SettingsStore* s = ActiveSettingsStore();
+  return s && s->HasKey(key);
+}
 
 void PlayerPrefs::Save() {
-  if (activeStore) activeStore->Save();
+  if (SettingsStore* s = ActiveSettingsStore()) s->Save();
 }
 
 void PlayerPrefs::DeleteAll() {
-  if (activeStore) activeStore->DeleteAll();
+  if (SettingsStore* s = ActiveSettingsStore()) s->DeleteAll();
 }
 
 void PlayerPrefs::SetPosition(std::string_view key, Vector3 value) {
-  if (activeStore) activeStore->SetPosition(key, value);
+  if (SettingsStore* s = ActiveSettingsStore()) s->SetPosition(key, value);
 }
 
 Vector3 PlayerPrefs::GetPosition(std::string_view key) {
-  return activeStore ? activeStore->GetPosition(key) : Vector3::zero();
+  SettingsStore* s = ActiveSettingsStore();
+  return s ? s->GetPosition(key) : Vector3::zero();
 }
 
 }  // namespace tp

@@ -39,7 +39,8 @@ class SettingsStore {
   Vector3 GetPosition(std::string_view key);
 };
 
-// The store the running game uses; set by the engine at start-up.
+// The store the current world uses (kept in its engine context); set by the
+// engine at start-up.
 // Game code goes through PlayerPrefs below. The pointer is not owned: set it
 // back to nullptr (or to another store) before the store is destroyed.
 void SetActiveSettingsStore(SettingsStore* store);

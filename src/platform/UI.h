@@ -29,8 +29,8 @@ namespace tp {
 
 // ---- Screen -----------------------------------------------------------------
 
-// Size of the area the game is drawn in, in pixels. Process-wide; the front
-// end sets it when the window size changes, headless keeps the default. A new
+// Size of the area the game is drawn in, in pixels, for the current world; the
+// front end sets it when the window size changes, headless keeps the default. A new
 // size applies to every layout and hit test from the next call on.
 struct Screen {
   static constexpr int kDefaultWidth = 720;

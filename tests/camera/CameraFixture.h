@@ -27,42 +27,28 @@
 #include "platform/SettingsStore.h"
 #include "platform/UI.h"
 #include "player/PlayerController.h"
+#include "support/GameHarness.h"
 
 namespace tp::cameratest {
 
 inline const std::filesystem::path kCameraFixtures = std::filesystem::path(TP_TEST_FIXTURES) / "camera";
 
-class CameraFixture : public ::testing::Test {
+class CameraFixture : public test::GameHarness {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = kFrameSeconds;
   static constexpr float kFixed = World::kFixedStep;
 
   CameraFixture() {
-    RegisterAllComponents();
     // Only the character's controller comes from the fixtures; the camera's
     // is the game's own (built-in assets).
     Assets::SetOverrideRoot(kCameraFixtures);
-    Assets::ClearCaches();
-    SetActiveSettingsStore(&store);
+    UseStore(store);
     BuildCameraRig();
   }
-  ~CameraFixture() override {
-    SetActiveSettingsStore(nullptr);
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
-  }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrame);
-  }
   // One frame of 0.02 s: exactly one fixed step.
   void FixedFrame(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.Step(kFixed);
-  }
-  // A tap in the next frame.
-  void Tap() {
-    world.input().pointerPressed = true;
-    Step();
   }
 
   // The character "0" tagged "Player" with an animator that has the bool
@@ -102,7 +88,6 @@ class CameraFixture : public ::testing::Test {
   static Color ThemeColour(int k) { return {k / 10.0f, 0.5f, 1 - k / 10.0f, 1}; }
 
   MemorySettingsStore store;
-  World world;
   GameObject* cameraObject = nullptr;
   Camera* camera = nullptr;
   Animator* cameraAnim = nullptr;

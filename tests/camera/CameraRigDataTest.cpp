@@ -45,8 +45,6 @@ constexpr const char* kRig = R"({"version": 1, "object": {
 
 TEST(CameraRigData, EditorFieldsReadFromDataAndTheRigPlays) {
   RegisterAllComponents();
-  Assets::SetOverrideRoot(std::nullopt);
-  Assets::ClearCaches();
   World world;
   std::string error;
   const std::optional<ObjectDef> def = ReadTemplate(kRig, "rig.json", error);

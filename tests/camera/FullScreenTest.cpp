@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "platform/Scene.h"
 #include "platform/UI.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
 namespace tp {
@@ -20,11 +21,8 @@ constexpr const char* kScene = R"({"version": 1, "name": "Fit", "objects": [
   {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "FullScreen"}]}
 ]})";
 
-class FullScreenTest : public ::testing::Test {
+class FullScreenTest : public test::GameHarness {
  protected:
-  FullScreenTest() { RegisterAllComponents(); }
-  ~FullScreenTest() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
-
   void BuildScene() {
     std::string error;
     std::optional<SceneDef> scene = ReadScene(kScene, "Fit", error);
@@ -42,8 +40,6 @@ class FullScreenTest : public ::testing::Test {
     }
     return out;
   }
-
-  World world;
 };
 
 TEST_F(FullScreenTest, LogsTheScreenSizeOncePerLoadBeforeTheFirstFrame) {

@@ -20,27 +20,22 @@
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "platform/SettingsStore.h"
+#include "support/GameHarness.h"
 
 namespace tp {
 namespace {
 
-class RosterTest : public ::testing::Test {
+class RosterTest : public test::GameHarness {
  protected:
   RosterTest() {
-    RegisterAllComponents();
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
     // The character templates name their layer.
-    EXPECT_EQ(LoadProjectSettings(), "");
-    SetActiveSettingsStore(&store);
-    world.MakeCurrent();
+    UseProjectSettings();
+    UseStore(store);
     world.SetSceneLoader([this](std::string_view name) -> const SceneDef* {
       requestedScenes.emplace_back(name);
       return nullptr;
     });
   }
-  ~RosterTest() override { SetActiveSettingsStore(nullptr); }
 
   // Builds the roster; its Start runs with the first Step.
   void Build(bool gameManagerFirst = true) {
@@ -73,9 +68,6 @@ class RosterTest : public ::testing::Test {
     roster->erasePanel = ObjectRef(erase);
     if (!gameManagerFirst) world.CreateObject("GameManager").AddComponent<GameManager>();
     Step();
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
   }
   void PressKey(const std::string& name) {
     world.input().keysPressed.insert(name);
@@ -110,7 +102,6 @@ class RosterTest : public ::testing::Test {
   }
 
   MemorySettingsStore store;
-  World world;
   std::vector<std::string> requestedScenes;
   UIManager* ui = nullptr;
   CharacterManager* roster = nullptr;

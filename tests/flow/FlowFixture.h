@@ -1,4 +1,4 @@
-// A play harness for the game-flow tests: one world stepped at 1/60 s, the
+// A play harness for the game-flow tests: the world of GameHarness, the
 // small asset set under fixtures/flow (scenes Play, Menu and Bare; level
 // files Level1, Level3, Level4; character 0; the death marker XDead), and
 // a fresh in-memory store.
@@ -16,42 +16,21 @@
 #include "engine/settings/MemorySettingsStore.h"
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
 namespace tp::flowtest {
 
-class FlowFixture : public ::testing::Test {
+class FlowFixture : public test::GameHarness {
  protected:
-  static constexpr double kFrameSeconds = 1.0 / 60;
-
   FlowFixture() {
-    RegisterAllComponents();
-    Assets::SetBuiltinRoot(TP_TEST_FIXTURES "/flow");
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
-    SetActiveSettingsStore(&store);
+    UseAssets(TP_TEST_FIXTURES "/flow");
+    UseStore(store);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
-  }
-  ~FlowFixture() override {
-    SetActiveSettingsStore(nullptr);
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::ClearCaches();
   }
 
   // Loads a fixture scene now; its components have woken, no frame has run.
   void Load(const std::string& scene) { ASSERT_TRUE(world.LoadSceneNow(scene)) << scene; }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrameSeconds);
-  }
-  // Steps until `done` holds after a frame; the frames it took, or -1 when it
-  // still did not hold after `maxFrames`.
-  int RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int frame = 1; frame <= maxFrames; ++frame) {
-      Step();
-      if (done()) return frame;
-    }
-    return -1;
-  }
   // One frame with a key press, as a player's key.
   void PressKey(const std::string& name) {
     world.input().keysPressed.insert(name);
@@ -66,7 +45,6 @@ class FlowFixture : public ::testing::Test {
   }
 
   MemorySettingsStore store;
-  World world;
 };
 
 }  // namespace tp::flowtest

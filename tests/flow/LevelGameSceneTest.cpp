@@ -17,26 +17,21 @@
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
 #include "player/PlayerController.h"
+#include "support/GameHarness.h"
 #include "support/ShippedGame.h"
 
 namespace tp {
 namespace {
 
-class LevelGameSceneTest : public ::testing::Test {
+class LevelGameSceneTest : public test::GameHarness {
  protected:
   LevelGameSceneTest() {
     test::UseShippedGame();
-    SetActiveSettingsStore(&store);
+    UseStore(store);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
-  }
-  ~LevelGameSceneTest() override { SetActiveSettingsStore(nullptr); }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
   }
 
   MemorySettingsStore store;
-  World world;
 };
 
 TEST_F(LevelGameSceneTest, TheMapHasOneButtonPerLevel) {

@@ -28,10 +28,8 @@ class MenuScriptsTest : public flowtest::FlowFixture {
     // The fixture scenes first, then the game's assets for the menu's
     // animation controller.
     Assets::SetOverrideRoot(std::filesystem::path(TP_TEST_FIXTURES "/flow"));
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::ClearCaches();
+    UseAssets(TP_BUILTIN_ASSETS);
   }
-  ~MenuScriptsTest() override { Assets::SetOverrideRoot(std::nullopt); }
 
   // The panel scene after its first frame (MenuScripts has started): the
   // level menu shows, the main and options menus are hidden.
@@ -276,10 +274,7 @@ TEST_F(MenuScriptsTest, WithoutMenusTheBackKeyDoesNothing) {
 
 class MenuSceneTest : public flowtest::FlowFixture {
  protected:
-  MenuSceneTest() {
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::ClearCaches();
-  }
+  MenuSceneTest() { UseAssets(TP_BUILTIN_ASSETS); }
   // Every object of the scene, inactive ones too, parents first.
   std::vector<GameObject*> AllObjects() {
     std::vector<GameObject*> out;

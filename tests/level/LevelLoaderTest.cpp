@@ -5,6 +5,7 @@
 #include "engine/World.h"
 #include "flow/LevelManager.h"
 #include "level/LevelLoader.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
 namespace tp {
@@ -12,23 +13,12 @@ namespace {
 
 // A world whose assets are the small fixture set: templates Level1..Level4
 // and a handful of level files, nothing else.
-class LevelLoaderTest : public ::testing::Test {
+class LevelLoaderTest : public test::GameHarness {
  protected:
   void SetUp() override {
-    RegisterAllComponents();
-    Assets::SetBuiltinRoot(TP_TEST_FIXTURES "/level");
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
+    UseAssets(TP_TEST_FIXTURES "/level");
     loaderObject_ = &world_.CreateObject("LevelLoader");
     loader_ = &loaderObject_->AddComponent<LevelLoader>();
-  }
-  void TearDown() override {
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::ClearCaches();
-  }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world_.Step(1.0 / 60);
   }
   // Names of the level objects in the scene, in creation order.
   std::vector<std::string> Levels() {
@@ -37,7 +27,7 @@ class LevelLoaderTest : public ::testing::Test {
     return names;
   }
 
-  World world_;
+  World& world_ = world;
   GameObject* loaderObject_ = nullptr;
   LevelLoader* loader_ = nullptr;
 };

@@ -32,13 +32,8 @@ class Characters : public PlayerFixture {
   Characters() {
     // The game's own character templates and animators, with the test
     // animators (CamTurn) found first.
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
+    UseAssets(TP_BUILTIN_ASSETS);
     Assets::SetOverrideRoot(std::string(TP_TEST_FIXTURES "/../player/fixtures"));
-    Assets::ClearCaches();
-  }
-  ~Characters() override {
-    world.Clear();
-    Assets::SetOverrideRoot(std::nullopt);
   }
 
   // The components the characters talk to, as the play scene has them.

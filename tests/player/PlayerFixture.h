@@ -1,7 +1,7 @@
-// A small play harness for the player's components: a world stepped at
-// 1/60 s with the game's layer table and collision matrix, a settings store in
-// a temporary folder, the recording audio backend, and builders for the
-// running character, track tiles and the singletons the character talks to.
+// The play harness for the player's components, with the game's layer table
+// and collision matrix, a settings store in a temporary folder, and builders
+// for the running character, track tiles and the singletons the character
+// talks to.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
 #include "player/SoundManager.h"
+#include "support/GameHarness.h"
 #include "support/TempDir.h"
 
 namespace tp::playertest {
@@ -88,39 +89,17 @@ class SaveLogStore final : public SettingsStore {
   nlohmann::json Dump() override { return inner.Dump(); }
 };
 
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public test::GameHarness {
  protected:
-  static constexpr double kFrameSeconds = 1.0 / 60;
-
   PlayerFixture() {
-    RegisterAllComponents();
     RegisterComponent<LastLook>();
-    // The game's own layer table and collision matrix, from its content.
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
-    Physics2D::ResetLayerCollisionMatrix();
-    const std::string settingsError = LoadProjectSettings();
-    EXPECT_EQ(settingsError, "");
-    // Animators and levels of the player tests.
-    Assets::SetBuiltinRoot(TP_TEST_FIXTURES "/../player/fixtures");
-    Assets::ClearCaches();
+    // The game's own layer table and collision matrix, from its content; then
+    // the animators and levels of the player tests.
+    UseProjectSettings();
+    UseAssets(TP_TEST_FIXTURES "/../player/fixtures");
     store_ = OpenStore(dir_.Path());
-    SetActiveSettingsStore(store_.get());
-    AudioListener::SetPause(false);
-    AudioClipRef::ClearLengths();
-    AudioBackend::Install(audio);
+    UseStore(*store_);
     world.Seed(20240611u);
-  }
-  ~PlayerFixture() override {
-    world.Clear();
-    SetActiveSettingsStore(nullptr);
-    AudioListener::SetPause(false);
-    AudioBackend::Install(nullptr);
-    Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-    Assets::ClearCaches();
-    Layers::ResetToDefaults();
-    Physics2D::ResetLayerCollisionMatrix();
   }
 
   SettingsStore& store() { return *ActiveSettingsStore(); }
@@ -130,17 +109,6 @@ class PlayerFixture : public ::testing::Test {
     SetActiveSettingsStore(saveLog_.get());
     return *saveLog_;
   }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrameSeconds);
-  }
-  void Seconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
-  // A player's tap in the next frame.
-  void Tap() {
-    world.input().pointerPressed = true;
-    Step();
-  }
-  Lines Heard() const { return audio->Lines(); }
 
   static int Layer(std::string_view name) { return Layers::NameToLayer(name); }
 
@@ -243,9 +211,6 @@ class PlayerFixture : public ::testing::Test {
     s.totalDiamondText = label("TotalText");
     return s;
   }
-
-  std::shared_ptr<RecordingAudioBackend> audio = std::make_shared<RecordingAudioBackend>();
-  World world;
 
  private:
   test::TempDir dir_{"tp-player"};

@@ -87,8 +87,7 @@ TEST_F(PlayerHighlight, ALitTileKeepsAPictureSomethingElseGaveItWhileLit) {
 // Every character the game ships, the snail too, names both lit pictures,
 // each an existing sprite, and they differ.
 TEST_F(PlayerHighlight, EveryCharacterTemplateNamesTwoDifferentExistingLitPictures) {
-  Assets::SetBuiltinRoot(TP_BUILTIN_ASSETS);
-  Assets::ClearCaches();
+  UseAssets(TP_BUILTIN_ASSETS);
   std::vector<std::string> paths;
   for (int i = 0; i < 20; ++i) paths.push_back("Prefabs/Character/" + std::to_string(i));
   paths.push_back("Prefabs/Character/OcSen");

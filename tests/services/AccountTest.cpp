@@ -23,6 +23,7 @@
 #include "services/AvataFacebook.h"
 #include "services/FBScripts.h"
 #include "services/FacebookManager.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 #include "support/ShippedGame.h"
 
@@ -34,14 +35,13 @@ constexpr const char* kAppLink = "https://example.com/tumblepaw/app";
 constexpr const char* kSharePicture = "https://example.com/tumblepaw/share.png";
 constexpr const char* kPlaceholder = "AccountAvatar";
 
-class AccountTest : public ::testing::Test {
+class AccountTest : public test::GameHarness {
  protected:
   AccountTest() {
     test::UseShippedGame();
-    SetActiveSettingsStore(&store);
+    UseStore(store);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
   }
-  ~AccountTest() override { SetActiveSettingsStore(nullptr); }
 
   void Install(const std::string& appLink = kAppLink) {
     auto services = std::make_shared<OutsideServices>();
@@ -58,9 +58,6 @@ class AccountTest : public ::testing::Test {
     Install(appLink);
     ASSERT_TRUE(world.LoadSceneNow("LevelGame"));
     Step();
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
   }
 
   // Any object by path, active or not.
@@ -135,7 +132,6 @@ class AccountTest : public ::testing::Test {
   }
 
   MemorySettingsStore store;
-  World world;
   ScriptedSocial* social = nullptr;
   std::optional<test::LogCapture> captured{std::in_place};
 

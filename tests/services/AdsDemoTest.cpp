@@ -20,6 +20,7 @@
 #include "platform/UI.h"
 #include "services/Demo.h"
 #include "shop/Shop.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -37,14 +38,12 @@ DeploymentSettings AllAds() {
   return s;
 }
 
-class AdsDemoTest : public ::testing::Test {
+class AdsDemoTest : public test::GameHarness {
  protected:
   AdsDemoTest() {
-    RegisterAllComponents();
-    SetActiveSettingsStore(&store);
+    UseStore(store);
     Install(AllAds());
   }
-  ~AdsDemoTest() override { SetActiveSettingsStore(nullptr); }
 
   void Install(const DeploymentSettings& settings) {
     auto services = std::make_shared<OutsideServices>();
@@ -82,9 +81,6 @@ class AdsDemoTest : public ::testing::Test {
     world.Clear();
     Build();
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
-  }
   void Wait(double seconds) { Step(static_cast<int>(std::ceil(seconds * 60 - 1e-6))); }
   void Online(bool on) {
     device->SetReachability(on ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable);
@@ -103,7 +99,6 @@ class AdsDemoTest : public ::testing::Test {
 
   MemorySettingsStore store;
   test::TempDir dir{"tp-ads"};
-  World world;
   ScriptedAds* ads = nullptr;
   ScriptedDevice* device = nullptr;
   Demo* demo = nullptr;

@@ -17,24 +17,21 @@
 #include "platform/SettingsStore.h"
 #include "services/Fierbasee.h"
 #include "services/OneSignalManeger.h"
+#include "support/GameHarness.h"
 #include "support/TempDir.h"
 
 namespace tp::servicetest {
 
-class SharePushFixture : public ::testing::Test {
+class SharePushFixture : public test::GameHarness {
  protected:
-  static constexpr double kFrameSeconds = 1.0 / 60;
-
   SharePushFixture() {
-    RegisterAllComponents();
-    SetActiveSettingsStore(&store);
+    UseStore(store);
     OneSignalManeger::ResetOncePerProcess();
     Fierbasee::ResetOncePerProcess();
     settings.oneSignalAppId = "11111111-2222-3333-4444-555555555555";
     settings.androidStorePage = "https://example.invalid/store/android";
     settings.iosDeveloperPage = "https://example.invalid/store/ios";
   }
-  ~SharePushFixture() override { SetActiveSettingsStore(nullptr); }
 
   // Installs the fakes with `settings`; call before loading a scene.
   void UseServices() { world.SetServices(MakeScriptedServices(settings, data.Path(), &fakes)); }
@@ -49,10 +46,7 @@ class SharePushFixture : public ::testing::Test {
     world.SetSceneLoader([this](std::string_view) { return &scene_; });
     ASSERT_TRUE(world.LoadSceneNow("Test"));
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrameSeconds);
-  }
-  void WaitSeconds(double seconds) { Step(static_cast<int>(seconds * 60 + 0.5)); }
+  void WaitSeconds(double seconds) { Seconds(seconds); }
   template <class T>
   T* FindComponent() {
     return static_cast<T*>(world.FindObjectOfType(TypeOf<T>()));
@@ -61,7 +55,6 @@ class SharePushFixture : public ::testing::Test {
   DeploymentSettings settings;
   MemorySettingsStore store;
   test::TempDir data{"tp-share"};
-  World world;
   ScriptedHandles fakes;
 
  private:

@@ -17,6 +17,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UI.h"
 #include "shop/ScrollSnapRect.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
 namespace tp {
@@ -33,20 +34,12 @@ struct MapSetup {
   int startingPage = 0, count = 0;   // editor values
 };
 
-class ScrollSnapRectTest : public ::testing::Test {
+class ScrollSnapRectTest : public test::GameHarness {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = kFrameSeconds;
   static constexpr Vector2 kCenter{360, 640};  // the widget's centre on the screen
 
-  ScrollSnapRectTest() {
-    RegisterAllComponents();
-    SetActiveSettingsStore(&store);
-    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-  }
-  ~ScrollSnapRectTest() override {
-    SetActiveSettingsStore(nullptr);
-    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-  }
+  ScrollSnapRectTest() { UseStore(store); }
 
   // Builds the map and plays its first frame (the widget's start).
   void Build(const MapSetup& s = {}) {
@@ -96,16 +89,6 @@ class ScrollSnapRectTest : public ::testing::Test {
     return b;
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrame);
-  }
-  int RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int frame = 1; frame <= maxFrames; ++frame) {
-      Step();
-      if (done()) return frame;
-    }
-    return -1;
-  }
   void PressKey(const std::string& name) {
     world.input().keysPressed.insert(name);
     Step();
@@ -149,7 +132,6 @@ class ScrollSnapRectTest : public ::testing::Test {
   }
 
   MemorySettingsStore store;
-  World world;
   Ref<ScrollSnapRect> snap;
   Ref<RectTransform> contentRect;
   std::vector<GameObject*> pages;

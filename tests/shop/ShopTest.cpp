@@ -17,19 +17,16 @@
 #include "player/ScoreManager.h"
 #include "services/Demo.h"
 #include "shop/Shop.h"
+#include "support/GameHarness.h"
 
 namespace tp {
 namespace {
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public test::GameHarness {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = kFrameSeconds;
 
-  ShopTest() {
-    RegisterAllComponents();
-    SetActiveSettingsStore(&store);
-  }
-  ~ShopTest() override { SetActiveSettingsStore(nullptr); }
+  ShopTest() { UseStore(store); }
 
   // The shop and the panel around it; the first frame (every Start) has run.
   void Build(bool withDemo = true) {
@@ -63,13 +60,9 @@ class ShopTest : public ::testing::Test {
     shop->buttonSnail = {ObjectRef(noSnail), ObjectRef(haveSnails)};
     Step();
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrame);
-  }
   void Wait(double seconds) { Step(static_cast<int>(std::ceil(seconds * 60 - 1e-6))); }
 
   MemorySettingsStore store;
-  World world;
   Shop* shop = nullptr;
   GameObject *noSnail = nullptr, *haveSnails = nullptr, *zoomMap = nullptr;
   Text *count = nullptr, *total = nullptr, *caption = nullptr;

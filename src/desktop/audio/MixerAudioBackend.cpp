@@ -18,14 +18,15 @@ namespace tp::desktop {
 namespace {
 
 bool g_alive = false;
+// The listener volume of the open mixer: the game thread writes it, the audio
+// thread reads it after every mix.
+std::atomic<float> g_masterVolume{1.0f};
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-// Runs on the audio thread after every mix. The listener volume is a plain
-// float the game thread writes; it is read here as an atomic so the read is
-// whole (an aligned float store is single-copy atomic on our targets).
+// Runs on the audio thread after every mix.
 void ApplyListenerVolume(void*, Uint8* stream, int bytes) {
-  float v = std::atomic_ref<float>(AudioListener::volume).load(std::memory_order_relaxed);
+  float v = g_masterVolume.load(std::memory_order_relaxed);
   if (!(v < 1)) return;  // 1 or more (or NaN): leave the mix as it is
   v = std::max(v, 0.0f);
   auto* s = reinterpret_cast<Sint16*>(stream);
@@ -69,6 +70,7 @@ std::shared_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::vector<SynthClip
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
   g_alive = true;
+  g_masterVolume.store(1.0f, std::memory_order_relaxed);  // a backend starts at full volume
   std::shared_ptr<MixerAudioBackend> backend(new MixerAudioBackend(rate, format, channels));
   for (const SynthClip& clip : clips) backend->AddClip(clip);
   backend->channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)));
@@ -218,6 +220,8 @@ void MixerAudioBackend::SetPaused(bool paused) {
   else
     Mix_Resume(-1);
 }
+
+void MixerAudioBackend::SetMasterVolume(float volume) { g_masterVolume.store(volume, std::memory_order_relaxed); }
 
 int MixerAudioBackend::SoundingChannels(uint32_t sourceId) const {
   int n = 0;

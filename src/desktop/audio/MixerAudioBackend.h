@@ -8,8 +8,9 @@
 // sound is dropped with one warning). Calls take effect at once (the mixer
 // runs on SDL's audio thread); a sound started while paused starts held.
 //
-// AudioListener::volume scales the whole mix; the audio thread reads it each
-// time it mixes, so a change is heard within one mixer buffer (about 23 ms).
+// The listener volume (SetMasterVolume) scales the whole mix; the audio thread
+// reads it each time it mixes, so a change is heard within one mixer buffer
+// (about 23 ms).
 //
 // Lifetime: the mixer is process-wide, so at most one backend lives at a
 // time. Destroy it (AudioBackend::Install(nullptr)) before SDL_Quit.
@@ -53,6 +54,7 @@ class MixerAudioBackend : public AudioBackend {
   void Stop(uint32_t sourceId) override;
   void SetVolume(uint32_t sourceId, float volume) override;
   void SetPaused(bool paused) override;
+  void SetMasterVolume(float volume) override;
 
   // What the mixer holds now, for tests and diagnostics.
   bool HasClip(std::string_view name) const;

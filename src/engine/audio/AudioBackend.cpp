@@ -1,23 +1,20 @@
+#include "engine/EngineContext.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "platform/Audio.h"
 
 namespace tp {
 
-namespace {
-std::shared_ptr<AudioBackend>& Slot() {
-  static std::shared_ptr<AudioBackend> backend = std::make_shared<RecordingAudioBackend>();
-  return backend;
-}
-}  // namespace
-
-unsigned AudioBackend::generation_ = 0;
-
-AudioBackend& AudioBackend::Current() { return *Slot(); }
+AudioBackend& AudioBackend::Current() { return *EngineContext::Current().audioBackend; }
 
 void AudioBackend::Install(std::shared_ptr<AudioBackend> backend) {
-  Slot() = backend ? std::move(backend) : std::make_shared<RecordingAudioBackend>();
-  ++generation_;
-  if (AudioListener::pause()) Slot()->SetPaused(true);
+  EngineContext& c = EngineContext::Current();
+  c.audioBackendInstalled = backend != nullptr;
+  c.audioBackend = backend ? std::move(backend) : std::make_shared<RecordingAudioBackend>();
+  ++c.audioGeneration;
+  if (c.audioPaused) c.audioBackend->SetPaused(true);
+  if (c.audioVolume != 1.0f) c.audioBackend->SetMasterVolume(c.audioVolume);
 }
+
+unsigned AudioBackend::generation() { return EngineContext::Current().audioGeneration; }
 
 }  // namespace tp

@@ -1,17 +1,23 @@
+#include "engine/EngineContext.h"
 #include "platform/Audio.h"
 
 namespace tp {
 
-namespace {
-bool g_paused = false;
-}  // namespace
-
-bool AudioListener::pause() { return g_paused; }
+bool AudioListener::pause() { return EngineContext::Current().audioPaused; }
 
 void AudioListener::SetPause(bool paused) {
-  if (paused == g_paused) return;
-  g_paused = paused;
-  AudioBackend::Current().SetPaused(paused);
+  EngineContext& c = EngineContext::Current();
+  if (paused == c.audioPaused) return;
+  c.audioPaused = paused;
+  c.audioBackend->SetPaused(paused);
+}
+
+float AudioListener::volume() { return EngineContext::Current().audioVolume; }
+
+void AudioListener::SetVolume(float volume) {
+  EngineContext& c = EngineContext::Current();
+  c.audioVolume = volume;
+  c.audioBackend->SetMasterVolume(volume);
 }
 
 }  // namespace tp

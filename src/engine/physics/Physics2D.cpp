@@ -12,13 +12,13 @@ RaycastHit2D Physics2D::Linecast(Vector2 start, Vector2 end, LayerMask mask) {
 }
 
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-  LayerCollisionMatrix::SetIgnored(layerA, layerB, ignore);
+  LayerCollisionMatrix::SetIgnored(EngineContext::Current(), layerA, layerB, ignore);
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
-  return LayerCollisionMatrix::Ignored(layerA, layerB);
+  return LayerCollisionMatrix::Ignored(EngineContext::Current(), layerA, layerB);
 }
 
-void Physics2D::ResetLayerCollisionMatrix() { LayerCollisionMatrix::Reset(); }
+void Physics2D::ResetLayerCollisionMatrix() { LayerCollisionMatrix::Reset(EngineContext::Current()); }
 
 }  // namespace tp

@@ -40,7 +40,9 @@ bool SamePlacement(const Placement& a, const Placement& b) { return a.position =
 
 // ---- life -------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem(World& /*world*/) : b2world_(b2Vec2(0, kGravityY)) { b2world_.SetContactListener(this); }
+PhysicsSystem::PhysicsSystem(World& world) : world_(world), b2world_(b2Vec2(0, kGravityY)) {
+  b2world_.SetContactListener(this);
+}
 
 PhysicsSystem::~PhysicsSystem() {
   // Components still linked (a world torn down without their OnDisable)
@@ -352,7 +354,7 @@ void PhysicsSystem::SyncTransforms() {
   // references: a collider that moved may change bodies, which adds or
   // frees watch entries. Usually none has moved since the last sync (the
   // track stands still), and then none needs a look.
-  for (size_t i = 0; Transform::staticColliderMoves() != syncedStaticMoves_ && i < staticWatch_.size();) {
+  for (size_t i = 0; world_.context().staticColliderMoves != syncedStaticMoves_ && i < staticWatch_.size();) {
     const StaticWatch& watch = staticWatch_[i];
     if (watch.transform->poseStamp() == watch.stamp) {
       ++i;
@@ -364,7 +366,7 @@ void PhysicsSystem::SyncTransforms() {
     // When the body went away, another entry took this place: look at it too.
     if (i < staticWatch_.size() && staticWatch_[i].body == bodyIndex) ++i;
   }
-  syncedStaticMoves_ = Transform::staticColliderMoves();
+  syncedStaticMoves_ = world_.context().staticColliderMoves;
   for (size_t d = 0; d < dynamicBodies_.size(); ++d) {
     const int bodyIndex = dynamicBodies_[d];
     if (bodies_[bodyIndex].transform->poseStamp() != bodies_[bodyIndex].stamp) PushBodyPose(bodyIndex);
@@ -427,7 +429,8 @@ void PhysicsSystem::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold
   // switched off for this step without touching the world.
   const ColliderRecord& a = colliders_[ColliderIndexOf(contact->GetFixtureA())];
   const ColliderRecord& b = colliders_[ColliderIndexOf(contact->GetFixtureB())];
-  if (bodies_[a.body].kinematic || bodies_[b.body].kinematic || LayerCollisionMatrix::Ignored(a.layer, b.layer))
+  if (bodies_[a.body].kinematic || bodies_[b.body].kinematic ||
+      LayerCollisionMatrix::Ignored(world_.context(), a.layer, b.layer))
     contact->SetEnabled(false);
 }
 

@@ -134,12 +134,13 @@ class PhysicsSystem final : public EngineSystem, private b2ContactListener {
   void WriteBack();
   int ColliderIndexOf(const b2Fixture* fixture) const;
 
+  World& world_;
   b2World b2world_;
   std::vector<BodyRecord> bodies_;
   std::vector<int> freeBodies_;
   std::vector<StaticWatch> staticWatch_;
-  // Transform::staticColliderMoves() when the static bodies last matched
-  // their transforms.
+  // The world's count of static collider moves when the static bodies last
+  // matched their transforms.
   uint64_t syncedStaticMoves_ = ~uint64_t{0};
   std::vector<int> dynamicBodies_;  // indices into bodies_ of the Rigidbody2D bodies
   std::vector<ColliderRecord> colliders_;

@@ -1,20 +1,17 @@
 #include <algorithm>
 
+#include "engine/EngineContext.h"
 #include "platform/UI.h"
 
 namespace tp {
 
-namespace {
-int g_width = Screen::kDefaultWidth;
-int g_height = Screen::kDefaultHeight;
-}  // namespace
-
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+int Screen::width() { return EngineContext::Current().screenWidth; }
+int Screen::height() { return EngineContext::Current().screenHeight; }
 
 void Screen::SetSize(int width, int height) {
-  g_width = std::max(width, 1);
-  g_height = std::max(height, 1);
+  EngineContext& c = EngineContext::Current();
+  c.screenWidth = std::max(width, 1);
+  c.screenHeight = std::max(height, 1);
 }
 
 }  // namespace tp

@@ -11,6 +11,7 @@
 
 #include "desktop/audio/ClipSynth.h"
 #include "engine/Assets.h"
+#include "engine/World.h"
 #include "platform/Audio.h"
 #include "platform/Reflection.h"
 #include "support/LogCapture.h"
@@ -341,15 +342,11 @@ class ClipAssetsTest : public ::testing::Test {
       : root_(std::filesystem::path(::testing::TempDir()) / ("tp-clip-assets-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(root_ / "Audio");
     Assets::SetOverrideRoot(root_);
-    AudioClipRef::ClearLengths();
   }
-  ~ClipAssetsTest() override {
-    Assets::SetOverrideRoot(std::nullopt);
-    AudioClipRef::ClearLengths();
-    std::filesystem::remove_all(root_);
-  }
+  ~ClipAssetsTest() override { std::filesystem::remove_all(root_); }
   void Write(const std::string& text) { std::ofstream(root_ / ClipSynth::kRecipeFile) << text; }
 
+  World world_;  // the asset roots and clip lengths set here are this world's
   std::filesystem::path root_;
 };
 

@@ -70,7 +70,7 @@ class MixerTest : public ::testing::Test {
   ~MixerTest() override {
     AudioBackend::Install(nullptr);
     AudioListener::SetPause(false);
-    AudioListener::volume = 1;
+    AudioListener::SetVolume(1);
     AudioClipRef::ClearLengths();
   }
   void SetUp() override {
@@ -288,8 +288,8 @@ TEST_F(MixerOutputTest, TheMixCarriesTheClipScaledBySourceAndListenerVolumeAndPa
   const std::vector<Step> steps = {
       {"full volume", [&] { mixer->Play(1, {"Tone"}, 1, true); }, kTonePeak},
       {"source at half", [&] { mixer->SetVolume(1, 0.5f); }, kTonePeak / 2},
-      {"listener at half too", [&] { AudioListener::volume = 0.5f; }, kTonePeak / 4},
-      {"listener back to full", [&] { AudioListener::volume = 1; }, kTonePeak / 2},
+      {"listener at half too", [&] { mixer->SetMasterVolume(0.5f); }, kTonePeak / 4},
+      {"listener back to full", [&] { mixer->SetMasterVolume(1); }, kTonePeak / 2},
       {"paused", [&] { mixer->SetPaused(true); }, 0},
       {"resumed", [&] { mixer->SetPaused(false); }, kTonePeak / 2},
       {"stopped", [&] { mixer->Stop(1); }, 0},

@@ -18,6 +18,7 @@
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
 #include "platform/Time.h"
+#include "support/GameHarness.h"
 
 namespace tp::animtest {
 
@@ -68,27 +69,17 @@ class AnimEventEcho : public Component {
   static void Reflect(TypeBuilder<AnimEventEcho>& t) { t.Method("Mark", &AnimEventEcho::Mark); }
 };
 
-class AnimatorFixture : public ::testing::Test {
+class AnimatorFixture : public test::GameHarness {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrame = kFrameSeconds;
 
   AnimatorFixture() {
-    RegisterEngineComponentKinds();
     RegisterComponent<AnimEventProbe>();
     RegisterComponent<AnimEventEcho>();
     Assets::SetOverrideRoot(kAnimationFixtures);
-    Assets::ClearCaches();
     AnimEventProbe::calls = &calls;
   }
-  ~AnimatorFixture() override {
-    AnimEventProbe::calls = nullptr;
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
-  }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrame);
-  }
+  ~AnimatorFixture() override { AnimEventProbe::calls = nullptr; }
   // One frame of `seconds` real time.
   void StepSeconds(double seconds) { world.Step(seconds); }
 
@@ -112,7 +103,6 @@ class AnimatorFixture : public ::testing::Test {
   }
 
   std::vector<std::string> calls;
-  World world;
 };
 
 }  // namespace tp::animtest

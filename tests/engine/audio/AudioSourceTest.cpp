@@ -8,6 +8,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "platform/Audio.h"
 #include "platform/UI.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
 namespace tp {
@@ -15,36 +16,17 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public test::GameHarness {
  protected:
-  static constexpr double kFrameSeconds = 1.0 / 60;
-
-  AudioSourceTest() {
-    RegisterEngineComponents();
-    AudioListener::SetPause(false);
-    AudioClipRef::ClearLengths();
-    AudioBackend::Install(backend);
-  }
-  ~AudioSourceTest() override {
-    AudioListener::SetPause(false);
-    AudioListener::volume = 1;
-    AudioClipRef::ClearLengths();
-    AudioBackend::Install(nullptr);
-  }
-
-  void Seconds(double s) {
-    for (int i = 0, n = static_cast<int>(s * 60 + 0.5); i < n; ++i) world.Step(kFrameSeconds);
-  }
   AudioSource& Source(const std::string& clip, float volume = 1) {
     AudioSource& s = world.CreateObject("Speaker").AddComponent<AudioSource>();
     s.clip = {clip};
     s.volume = volume;
     return s;
   }
-  Lines Heard() const { return backend->Lines(); }
 
-  std::shared_ptr<RecordingAudioBackend> backend = std::make_shared<RecordingAudioBackend>();
-  World world;
+  // The harness's recording backend, as the tests call it.
+  std::shared_ptr<RecordingAudioBackend>& backend = audio;
 };
 
 TEST_F(AudioSourceTest, APlayedClipCountsAsPlayingForItsLength) {

@@ -199,7 +199,6 @@ TEST_F(DataFiles, ABadFileGivesOneLineSayingWhereAndWhy) {
 
 TEST_F(DataFiles, ABadTemplateResourceBuildsNothingAndSaysSoOnce) {
   Assets::SetOverrideRoot(kFixtures / "assets");
-  Assets::ClearCaches();
   LogCapture capture;
   const size_t before = world.ObjectCount();
   const TemplateRef broken{"BrokenTile"};
@@ -218,8 +217,6 @@ TEST_F(DataFiles, ABadTemplateResourceBuildsNothingAndSaysSoOnce) {
   GameObject* good = Instantiate(TemplateRef{"GoodTile"}, Vector3(0, 0));
   ASSERT_NE(good, nullptr);
   EXPECT_EQ(good->transform().Find("Arrow")->gameObject().GetComponent<CoreLinker>()->target.get(), good);
-  Assets::SetOverrideRoot(std::nullopt);
-  Assets::ClearCaches();
 }
 
 }  // namespace

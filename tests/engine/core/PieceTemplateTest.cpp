@@ -26,11 +26,6 @@ class Pieces : public WorldFixture {
         {"template": "T/Tile", "name": "Second", "position": [1, 0], "rotation": 90, "scale": [1, 1],
          "active": false}]}})");
     Assets::SetOverrideRoot(dir_.Path());
-    Assets::ClearCaches();
-  }
-  ~Pieces() override {
-    Assets::SetOverrideRoot(std::nullopt);
-    Assets::ClearCaches();
   }
 
   // Resources/<path>.json in the override folder.

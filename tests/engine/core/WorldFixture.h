@@ -1,5 +1,5 @@
-// A small play harness for engine-core tests: one world stepped at a fixed
-// 1/60 s, a tap helper, and a recording component that writes every life-cycle
+// The play harness for engine-core tests: the world of GameHarness, a tap
+// helper that says where, and a recording component that writes every life-cycle
 // call it gets into a shared log ("Tile.Awake", "Tile.Update@3", ...) so that
 // tests can assert on the order in which things happened.
 #pragma once
@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
 namespace tp::coretest {
@@ -128,10 +129,8 @@ class CoreLinker : public Component {
 };
 
 // A world stepped like a headless run, with the recorder's log wired up.
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public test::GameHarness {
  protected:
-  static constexpr double kFrameSeconds = 1.0 / 60;
-
   WorldFixture() {
     RegisterComponent<CoreRecorder>();
     RegisterComponent<CoreLinker>();
@@ -139,18 +138,6 @@ class WorldFixture : public ::testing::Test {
   }
   ~WorldFixture() override { CoreRecorder::log = nullptr; }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrameSeconds);
-  }
-  // Steps until `done` holds after a frame; the number of frames it took, or
-  // -1 when it still did not hold after `maxFrames`.
-  int RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int frame = 1; frame <= maxFrames; ++frame) {
-      Step();
-      if (done()) return frame;
-    }
-    return -1;
-  }
   // A pointer press in the next frame, as a player's tap.
   void Tap(Vector2 at = {}) {
     world.input().pointerPressed = true;
@@ -184,7 +171,6 @@ class WorldFixture : public ::testing::Test {
   }
 
   PlayLog log;
-  World world;
 };
 
 }  // namespace tp::coretest

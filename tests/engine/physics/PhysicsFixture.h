@@ -1,4 +1,4 @@
-// A small play harness for physics tests: a world stepped at 1/60 s, helpers
+// The play harness for physics tests: the world of GameHarness, helpers
 // that build tiles and a runner, and a component that writes every trigger
 // message it hears into a shared log ("Runner.Enter(Tile)").
 #pragma once
@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
+#include "support/GameHarness.h"
 
 namespace tp::physicstest {
 
@@ -74,32 +75,15 @@ class FixedStepCounter : public Component {
   void FixedUpdate() override { ++steps; }
 };
 
-class PhysicsFixture : public ::testing::Test {
+class PhysicsFixture : public test::GameHarness {
  protected:
-  static constexpr double kFrameSeconds = 1.0 / 60;
-
   PhysicsFixture() {
-    Physics2D::ResetLayerCollisionMatrix();
     TriggerListener::log = &log;
     counter_ = &world.CreateObject("StepCounter").AddComponent<FixedStepCounter>();
     Step();  // the counter starts; 1/60 s is short of the first fixed step
   }
-  ~PhysicsFixture() override {
-    TriggerListener::log = nullptr;
-    Physics2D::ResetLayerCollisionMatrix();
-  }
+  ~PhysicsFixture() override { TriggerListener::log = nullptr; }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrameSeconds);
-  }
-  // Frames until `done` held after a frame, or -1 after `maxFrames`.
-  int RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int frame = 1; frame <= maxFrames; ++frame) {
-      Step();
-      if (done()) return frame;
-    }
-    return -1;
-  }
   // Steps frames until one physics step ran (a 1/60 s frame runs 0 or 1).
   void StepPhysicsOnce() {
     const int before = counter_->steps;
@@ -144,7 +128,6 @@ class PhysicsFixture : public ::testing::Test {
   PhysicsSystem& physics() { return world.System<PhysicsSystem>(); }
 
   TriggerLog log;
-  World world;
 
  private:
   FixedStepCounter* counter_ = nullptr;  // lives as long as the world

@@ -124,7 +124,7 @@ TEST_F(PhysicsBody, LayerMatrixChangedWhileTouchingLetsTheBodyThroughFromTheNext
 }
 
 TEST(PhysicsLayerMatrix, IsSymmetricIgnoresBadLayersAndResets) {
-  Physics2D::ResetLayerCollisionMatrix();
+  World world;  // the matrix is the world's
   EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(3, 7));
   Physics2D::IgnoreLayerCollision(3, 7);
   EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 7));

@@ -16,6 +16,7 @@
 #include "engine/World.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
+#include "support/GameHarness.h"
 
 namespace tp::uitest {
 
@@ -68,17 +69,12 @@ inline std::string ReadFixture(const std::string& relative) {
   return ss.str();
 }
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public test::GameHarness {
  public:  // lambdas in case tables reach the helpers too
-  static constexpr double kFrameSeconds = 1.0 / 60;
-
   UiFixture() {
-    RegisterEngineComponents();
     RegisterComponent<UiProbe>();
     RegisterComponent<UiDragProbe>();
-    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
   }
-  ~UiFixture() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
   void LoadScene(const std::string& fixture) {
     std::string error;
@@ -87,10 +83,6 @@ class UiFixture : public ::testing::Test {
     world.BuildScene(*scene);
   }
   void LoadMenu() { LoadScene("ui/Menu.json"); }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrameSeconds);
-  }
 
   // An object by path from a top-level object, inactive ones included.
   GameObject& At(const std::string& path) {
@@ -126,8 +118,6 @@ class UiFixture : public ::testing::Test {
     for (int i = 1; i <= steps; ++i) UiEvents::PointerMove(from + (to - from) * (static_cast<float>(i) / steps));
     UiEvents::PointerUp(to);
   }
-
-  World world;
 };
 
 // Centres of the fixture menu's elements at the default screen size.
