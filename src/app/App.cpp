@@ -13,7 +13,9 @@
 #include "app/Autoplay.h"
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
+#include "app/RunLoop.h"
 #include "app/ScenarioWindow.h"
+#include "app/WindowPresenter.h"
 #include "core/StoreKeys.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/ClipSynth.h"
@@ -105,8 +107,6 @@ std::string CheckWindowOptions(const Options& o) {
   return "";
 }
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
-
 // Ctrl-C and SIGTERM end the run between frames, so that the exit is orderly
 // and the store is saved.
 std::atomic<bool> g_stopRequested{false};
@@ -116,13 +116,14 @@ extern "C" void RequestStop(int) { g_stopRequested = true; }
 // presses that level's button on the map after the scene's first frame (the
 // map opens the unlocked levels in it), as a player would. False, with the
 // message printed, when the scene cannot be loaded or the level not pressed.
-bool LoadStartScene(World& world, const Options& options, const char* levelOption) {
+bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOption) {
+  World& world = loop.world();
   if (!world.LoadSceneNow(options.scene)) {
     std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
     return false;
   }
   if (options.level <= 0) return true;
-  world.Step(kFrameSeconds);
+  loop.Step({});
   if (std::string err = PressLevelButton(options.level); !err.empty()) {
     std::cerr << "tumblepaw: " << levelOption << ": " << err << "\n";
     return false;
@@ -150,21 +151,40 @@ DeploymentSettings LoadDeployment(const Options& options) {
   return settings;
 }
 
-int RunHeadless(World& world, const Options& options) {
-  if (!LoadStartScene(world, options, "--level")) return 2;
-  int frames = 0;
-  while (frames < options.frames && !g_stopRequested && !world.quitRequested()) {
-    world.Step(kFrameSeconds);
-    ++frames;
-  }
+int RunHeadless(RunLoop& loop, const Options& options) {
+  if (!LoadStartScene(loop, options, "--level")) return 2;
+  World& world = loop.world();
+  NoInput none;
+  const int frames = loop.Run(none, RunLoop::Limits{options.frames, &g_stopRequested});
   std::cout << "tumblepaw: ran " << frames << " frames of \"" << world.sceneName() << "\" (" << world.time()
             << " s of game time), " << world.ObjectCount() << " objects in the scene\n";
   return 0;
 }
 
+// The player at the window: the window is both the input source and the
+// presenter of the loop.
+class DesktopPlay : public InputSource, public Presenter {
+ public:
+  explicit DesktopPlay(desktop::DesktopApp& app) : app_(app) {}
+  std::optional<FrameInput> Next(World& world, int) override { return app_.NextPlayFrame(world, g_stopRequested); }
+  std::string Present(World&) override {
+    app_.PresentPlayFrame();
+    return "";
+  }
+
+ private:
+  desktop::DesktopApp& app_;
+};
+
 int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app) {
-  if (!LoadStartScene(world, options, "--level")) return 2;
-  return app.Run(world, g_stopRequested);
+  // The level's start is stepped before the window shows anything, as headless.
+  RunLoop start(world);
+  if (!LoadStartScene(start, options, "--level")) return 2;
+  DesktopPlay play(app);
+  RunLoop loop(world, &play);
+  app.BeginPlay(world);
+  loop.Run(play, RunLoop::Limits{});
+  return app.EndPlay(world);
 }
 
 }  // namespace
@@ -465,7 +485,8 @@ int RunApp(int argc, char** argv) {
       world->SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
       Options tryOptions = options;
       tryOptions.level = level;
-      if (!LoadStartScene(*world, tryOptions, "--levels")) {
+      RunLoop start(*world);
+      if (!LoadStartScene(start, tryOptions, "--levels")) {
         why = "the level could not be started (see above)";
         return nullptr;
       }
@@ -484,12 +505,19 @@ int RunApp(int argc, char** argv) {
     world.Seed(options.seed);
     world.SetServices(services);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
+    std::unique_ptr<WindowPresenter> window;
+    // Desktop play presents its own frames; every other run in the window
+    // shows the frames the loop steps.
+    const bool desktopPlay = app && options.scenario.empty() && !options.autoplay;
+    if (app && !desktopPlay) window = std::make_unique<WindowPresenter>(*app, world);
+    RunLoop loop(world, window.get());
     if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
+      runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });
       AddPlayCommand(runner, world);
       if (scriptedServices) AddServiceCommands(runner, fakes);
-      if (app) {
-        ScenarioWindow window(runner, *app, world, g_stopRequested, std::cout);
+      if (window) {
+        ScenarioWindow scenarioWindow(runner, loop, *window, g_stopRequested, std::cout);
         status = runner.RunFile(options.scenario);
       } else {
         // Ctrl-C ends a long script between frames, as it ends a headless run.
@@ -498,20 +526,20 @@ int RunApp(int argc, char** argv) {
         status = runner.RunFile(options.scenario);
       }
     } else if (options.autoplay) {
-      if (!LoadStartScene(world, options, "--levels")) {
+      if (!LoadStartScene(loop, options, "--levels")) {
         status = 2;
-      } else if (app) {
-        status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
+      } else if (window) {
+        status = RunAutoplayWindow(loop, *window, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
                                    {options.framesGiven ? options.frames : -1, options.screenshot});
       } else {
-        status = RunAutoplayHeadless(world, options.range, g_stopRequested, std::cout, std::cerr,
+        status = RunAutoplayHeadless(loop, options.range, g_stopRequested, std::cout, std::cerr,
                                      isatty(fileno(stderr)) != 0, options.tour,
                                      AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
       }
     } else if (app) {
       status = RunDesktop(world, options, *app);
     } else {
-      status = RunHeadless(world, options);
+      status = RunHeadless(loop, options);
     }
   }
   // An orderly exit keeps everything written so far.

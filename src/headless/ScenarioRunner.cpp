@@ -171,9 +171,14 @@ ScenarioRunner::ScenarioRunner(World& world, SettingsStore& store, std::ostream&
 
 void ScenarioRunner::AddCommand(std::string name, Command command) { extra_[std::move(name)] = std::move(command); }
 
-bool ScenarioRunner::StepFrame() {
+bool ScenarioRunner::StepFrame(const FrameInput& input) {
   if (!stopped_.empty()) return false;
-  world_.Step(kFrameSeconds);
+  if (stepper_) {
+    stepper_(input);
+  } else {
+    world_.SetFrameInput(input);
+    world_.Step(kFrameSeconds);
+  }
   if (frameHook_) stopped_ = frameHook_();
   return stopped_.empty();
 }
@@ -269,23 +274,26 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
   }
   if (cmd == "tap") {
     if (w.size() != 1) return usage("tap");
-    world_.input().pointerPressed = true;
-    StepFrame();
+    FrameInput input;
+    input.tap = true;
+    StepFrame(input);
     return std::nullopt;
   }
   if (cmd == "key") {
     if (w.size() != 2) return usage("key NAME");
-    world_.input().keysPressed.insert(w[1]);
+    FrameInput input;
+    input.keys.push_back(w[1]);
     // The editing keys type as they do in the window.
-    if (w[1] == "Backspace") world_.input().typedText += '\b';
-    if (w[1] == "Return") world_.input().typedText += '\n';
-    StepFrame();
+    if (w[1] == "Backspace") input.text += '\b';
+    if (w[1] == "Return") input.text += '\n';
+    StepFrame(input);
     return std::nullopt;
   }
   if (cmd == "type") {
     if (w.size() != 2) return usage("type \"TEXT\"");
-    world_.input().typedText += w[1];
-    StepFrame();
+    FrameInput input;
+    input.text = w[1];
+    StepFrame(input);
     return std::nullopt;
   }
   if (cmd == "click") {
@@ -293,9 +301,11 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
     GameObject* obj = FindAny(world_, w[1]);
     if (!obj) return fail("a UI object at " + w[1], "none");
     std::string why;
-    if (!UiEvents::ClickObject(*obj, why)) return fail(w[1] + " to be clickable", why);
-    world_.input().pointerPressed = true;  // a tap on a button is a tap too
-    StepFrame();
+    if (!UiEvents::CanClick(*obj, why)) return fail(w[1] + " to be clickable", why);
+    FrameInput input;
+    input.clicks.push_back(PathOf(*obj));
+    input.tap = true;  // a tap on a button is a tap too
+    StepFrame(input);
     return std::nullopt;
   }
   if (cmd == "call") {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameInput.h"
+
 namespace tp {
 
 class World;
@@ -36,10 +38,17 @@ class ScenarioRunner {
   int RunFile(const std::string& path);
   int RunText(const std::string& text, const std::string& label = "scenario");
 
-  // Runs one frame of 1/60 s (what `frames 1` does), then the frame hook.
+  // Runs one frame of 1/60 s (what `frames 1` does) with `input` (what
+  // `tap`, `key`, `type` and `click` give it), then the frame hook.
   // Returns false, stepping nothing, once the hook has ended the run; the
   // script then stops after the command that was running.
-  bool StepFrame();
+  bool StepFrame(const FrameInput& input = {});
+
+  // Who steps the frames: by default the runner gives the world the input and
+  // steps it itself; the app's run loop takes over here, so that a script's
+  // frames are stepped, shown and recorded as any other run's.
+  using FrameStepper = std::function<void(const FrameInput& input)>;
+  void SetFrameStepper(FrameStepper stepper) { stepper_ = std::move(stepper); }
 
   // Called after every frame the script steps. Returns "" to go on, or the
   // reason the run cannot go on (the window was closed): no further frame is
@@ -61,6 +70,7 @@ class ScenarioRunner {
   std::ostream& err_;
   std::map<std::string, Command> extra_;
   FrameHook frameHook_;
+  FrameStepper stepper_;
   std::string stopped_;  // why the frame hook ended the run; "" while it goes on
 };
 
