@@ -118,13 +118,14 @@ extern "C" void RequestStop(int) { g_stopRequested = true; }
 // message printed, when the scene cannot be loaded or the level not pressed.
 bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOption) {
   World& world = loop.world();
-  if (!world.LoadSceneNow(options.scene)) {
+  if (options.level <= 0) {
+    if (world.LoadSceneNow(options.scene)) return true;
     std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
     return false;
   }
-  if (options.level <= 0) return true;
-  loop.Step({});
-  if (std::string err = PressLevelButton(options.level); !err.empty()) {
+  if (std::string err =
+          StartLevel(world, options.scene, options.level, options.seed, [&loop] { return loop.Step({}); });
+      !err.empty()) {
     std::cerr << "tumblepaw: " << levelOption << ": " << err << "\n";
     return false;
   }
@@ -485,6 +486,7 @@ int RunApp(int argc, char** argv) {
       world->SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
       Options tryOptions = options;
       tryOptions.level = level;
+      tryOptions.seed = seed;
       RunLoop start(*world);
       if (!LoadStartScene(start, tryOptions, "--levels")) {
         why = "the level could not be started (see above)";
@@ -514,7 +516,7 @@ int RunApp(int argc, char** argv) {
     if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
       runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });
-      AddPlayCommand(runner, world);
+      AddPlayCommand(runner, world, options.seed);
       if (scriptedServices) AddServiceCommands(runner, fakes);
       if (window) {
         ScenarioWindow scenarioWindow(runner, loop, *window, g_stopRequested, std::cout);

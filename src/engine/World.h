@@ -95,6 +95,9 @@ class World {
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
   int frameCount() const { return frameCount_; }
+  // The next fixed step comes one whole fixed step after the present, as in
+  // a fresh world: a level started now steps alike whatever ran before.
+  void AlignFixedSteps() { fixedTime_ = time_; }
   static constexpr float kFixedStep = 0.02f;
   static constexpr int kMaxFixedStepsPerFrame = 8;
 
