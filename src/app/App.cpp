@@ -12,6 +12,7 @@
 
 #include "app/Autoplay.h"
 #include "app/ProjectSettings.h"
+#include "app/Recording.h"
 #include "app/Registration.h"
 #include "app/RunLoop.h"
 #include "app/ScenarioWindow.h"
@@ -22,6 +23,7 @@
 #include "desktop/services/DesktopServices.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
+#include "engine/settings/MemorySettingsStore.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "flow/LevelButtonPress.h"
 #include "flow/LevelManager.h"
@@ -72,6 +74,9 @@ struct Options {
   std::string deploymentFile;  // "" for DeploymentSettings.json in the asset folders
   float adLoadSeconds = 1.5f;
   std::string pushMessage;
+  std::string record;  // --record FILE: write the run's recording
+  std::string replay;  // --replay FILE: play a recording back
+  Recording replayed;  // the recording read from --replay
 };
 
 constexpr int kDefaultWindowWidth = 450, kDefaultWindowHeight = 800;
@@ -111,6 +116,141 @@ std::string CheckWindowOptions(const Options& o) {
 // and the store is saved.
 std::atomic<bool> g_stopRequested{false};
 extern "C" void RequestStop(int) { g_stopRequested = true; }
+
+bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOption);
+
+// --record and --replay: what they go with.
+std::string CheckRecordOptions(const Options& o, const CLI::App& cli) {
+  if (!o.record.empty()) {
+    const char* clash = !o.replay.empty()         ? "--replay (a replay is checked against its file)"
+                        : !o.scenario.empty()     ? "--scenario (a script is its own record)"
+                        : o.tour                  ? "--tour"
+                        : o.human                 ? "--human (every try is a world of its own)"
+                        : !o.report.empty()       ? "--report"
+                        : o.services == "desktop" ? "--services desktop (recorded runs use the scripted services)"
+                                                  : nullptr;
+    if (clash) return std::string("--record cannot be used with ") + clash;
+  }
+  if (!o.replay.empty()) {
+    for (const char* name : {"--scenario", "--autoplay", "--level", "--levels", "--frames", "--seed", "--scene",
+                             "--screenshot", "--services"})
+      if (cli.count(name) > 0)
+        return std::string("--replay cannot be used with ") + name + ": the recording says how the run starts and ends";
+  }
+  return "";
+}
+
+// Writes the run's input, frame by frame, into a Recording, with a state
+// hash every hashEvery frames. Attach after the start: the frames of the
+// start are the recording's start, not its input.
+class InputRecorder {
+ public:
+  InputRecorder(Recording& recording, SettingsStore& store) : recording_(recording), store_(store) {}
+  void Attach(RunLoop& loop) {
+    base_ = loop.frames();
+    attached_ = true;
+    loop.AddObserver([this](int frame, const FrameInput& input, World& world) {
+      const int f = frame - base_;
+      recording_.frames = f;
+      if (!input.empty()) recording_.inputs[f] = input;
+      if (f % recording_.hashEvery == 0) recording_.hashes.push_back(StateHash(world, store_));
+    });
+  }
+  bool attached() const { return attached_; }
+  // Ends the recording with the check value of `world` now.
+  void Finish(World& world) {
+    const CheckValue check = ComputeCheckValue(world, store_);
+    recording_.check = check.hash;
+    recording_.checkState = check.state;
+  }
+  const Recording& recording() const { return recording_; }
+
+ private:
+  Recording& recording_;
+  SettingsStore& store_;
+  int base_ = 0;
+  bool attached_ = false;
+};
+
+// After a run: --record writes its recording; a bot run that failed writes
+// one into the data folder for the bug report. Returns the exit status.
+int FinishRecording(InputRecorder& recorder, World& world, const Options& options, const std::filesystem::path& dataDir,
+                    int status) {
+  if (!recorder.attached()) return status;
+  std::filesystem::path file = options.record;
+  const bool failedBot = options.autoplay && status == 1 && !g_stopRequested;
+  if (file.empty() && failedBot) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    file = dataDir / ("autoplay-failed-levels-" + std::to_string(options.range.first) + "-" +
+                      std::to_string(options.range.last) + "-seed-" + std::to_string(options.seed) + ".json");
+  }
+  if (file.empty()) return status;
+  recorder.Finish(world);
+  if (std::string err = WriteRecording(recorder.recording(), file); !err.empty()) {
+    std::cerr << "tumblepaw: --record: " << err << "\n";
+    return status == 0 ? 1 : status;
+  }
+  std::cerr << (failedBot ? "autoplay: the failed run is recorded in " : "record: wrote ") << file.string() << " ("
+            << recorder.recording().frames << " frames, check value " << recorder.recording().check << ")"
+            << (failedBot ? "; replay it with --replay FILE" : "") << "\n";
+  return status;
+}
+
+// A recording as the loop's input source: each frame gets the recorded
+// input, and the state is compared with the recorded hashes as it goes.
+class ReplayInput : public InputSource {
+ public:
+  ReplayInput(const Recording& recording, SettingsStore& store) : recording_(recording), store_(store) {}
+  std::optional<FrameInput> Next(World&, int frame) override {
+    if (frame > recording_.frames) return std::nullopt;
+    auto it = recording_.inputs.find(frame);
+    return it == recording_.inputs.end() ? FrameInput{} : it->second;
+  }
+  void AfterFrame(World& world, int frame) override {
+    if (firstDiffering_ > 0 || frame % recording_.hashEvery != 0) return;
+    const size_t index = static_cast<size_t>(frame / recording_.hashEvery - 1);
+    if (index >= recording_.hashes.size()) return;
+    if (StateHash(world, store_) != recording_.hashes[index]) firstDiffering_ = frame;
+  }
+  // The first frame whose state hash differed from the recording's; 0 for none.
+  int firstDiffering() const { return firstDiffering_; }
+
+ private:
+  const Recording& recording_;
+  SettingsStore& store_;
+  int firstDiffering_ = 0;
+};
+
+int RunReplay(RunLoop& loop, const Options& options, SettingsStore& store) {
+  const Recording& r = options.replayed;
+  if (!LoadStartScene(loop, options, "--replay")) return 2;
+  ReplayInput input(r, store);
+  const int frames = loop.Run(input, RunLoop::Limits{r.frames, &g_stopRequested, false});
+  if (frames < r.frames) {
+    std::cerr << "tumblepaw: --replay: " << options.replay << ": the replay ended after " << frames << " of "
+              << r.frames << " frames: " << (loop.endedBecause().empty() ? "stopped" : loop.endedBecause()) << "\n";
+    return 1;
+  }
+  const CheckValue check = ComputeCheckValue(loop.world(), store);
+  std::cout << "replay: " << frames << " frames, check value " << check.hash << "\n";
+  if (check.hash == r.check && input.firstDiffering() == 0) {
+    std::cout << "replay: the same as recorded\n";
+    return 0;
+  }
+  std::cerr << "tumblepaw: --replay: " << options.replay << ": the run differs from the recording";
+  if (input.firstDiffering() > 0) {
+    const int previous = input.firstDiffering() - r.hashEvery;
+    std::cerr << " from frame " << input.firstDiffering() << " on (the first state hash that differs; "
+              << (previous > 0 ? "frame " + std::to_string(previous) + " was the same" : "the first one checked")
+              << ")";
+  } else {
+    std::cerr << " at its end (frame " << r.frames << ")";
+  }
+  std::cerr << ": check value " << check.hash << ", recorded " << r.check << "\n";
+  if (check.hash != r.check) std::cerr << "tumblepaw: --replay: the end state now: " << check.state.dump() << "\n";
+  return 1;
+}
 
 // Loads the start scene and, when a level was chosen on the command line,
 // presses that level's button on the map after the scene's first frame (the
@@ -152,8 +292,9 @@ DeploymentSettings LoadDeployment(const Options& options) {
   return settings;
 }
 
-int RunHeadless(RunLoop& loop, const Options& options) {
+int RunHeadless(RunLoop& loop, const Options& options, InputRecorder* recorder) {
   if (!LoadStartScene(loop, options, "--level")) return 2;
+  if (recorder) recorder->Attach(loop);
   World& world = loop.world();
   NoInput none;
   const int frames = loop.Run(none, RunLoop::Limits{options.frames, &g_stopRequested});
@@ -177,12 +318,13 @@ class DesktopPlay : public InputSource, public Presenter {
   desktop::DesktopApp& app_;
 };
 
-int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app) {
+int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app, InputRecorder* recorder) {
   // The level's start is stepped before the window shows anything, as headless.
   RunLoop start(world);
   if (!LoadStartScene(start, options, "--level")) return 2;
   DesktopPlay play(app);
   RunLoop loop(world, &play);
+  if (recorder) recorder->Attach(loop);
   app.BeginPlay(world);
   loop.Run(play, RunLoop::Limits{});
   return app.EndPlay(world);
@@ -277,6 +419,14 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--push-message", options.pushMessage,
                  "With the desktop services: deliver this push message once the game runs (\"FROM: TEXT\")")
       ->type_name("TEXT");
+  cli.add_option("--record", options.record,
+                 "Write the run's input by frame, its start and a check value of its end to FILE (a recording; "
+                 "with --frames, --level, the window's play or --autoplay)")
+      ->type_name("FILE");
+  cli.add_option("--replay", options.replay,
+                 "Play the recording FILE back (headless or in the window) and print its check value; exit 1 "
+                 "naming the first frame that differs when the run does not come out the same")
+      ->type_name("FILE");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
@@ -364,6 +514,10 @@ int RunApp(int argc, char** argv) {
       return 2;
     }
   }
+  if (std::string err = CheckRecordOptions(options, cli); !err.empty()) {
+    std::cerr << "tumblepaw: " << err << "\n";
+    return 2;
+  }
   if (std::string err = CheckWindowOptions(options); !err.empty()) {
     std::cerr << "tumblepaw: " << err << "\n";
     return 2;
@@ -378,6 +532,23 @@ int RunApp(int argc, char** argv) {
   if (!options.assetsDir.empty()) Assets::SetOverrideRoot(std::filesystem::path(options.assetsDir));
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
 
+  if (!options.replay.empty()) {
+    if (std::string err = ReadRecording(options.replay, options.replayed); !err.empty()) {
+      std::cerr << "tumblepaw: --replay: " << err << "\n";
+      return 2;
+    }
+    options.seed = options.replayed.seed;
+    options.scene = options.replayed.scene;
+    options.level = options.replayed.level;
+    // A replay starts a level as the recorded run did, through the map.
+    if (options.level > 0) {
+      int checked = 0;
+      if (std::string err = CheckLevelNumber(std::to_string(options.level), checked); !err.empty()) {
+        std::cerr << "tumblepaw: --replay: " << options.replay << ": /start/level: " << err << "\n";
+        return 2;
+      }
+    }
+  }
   // The level file is looked up through the asset roots set above.
   if (options.autoplay) {
     for (int level : {options.range.first, options.range.last}) {
@@ -409,7 +580,7 @@ int RunApp(int argc, char** argv) {
     window.frames = options.framesGiven ? options.frames : -1;
     window.screenshot = options.screenshot;
     // The bot's demo plays at the game's own speed.
-    window.scriptRealTime = options.realtime || options.autoplay;
+    window.scriptRealTime = options.realtime || options.autoplay || !options.replay.empty();
     std::string err;
     app = desktop::DesktopApp::Open(window, err);
     if (!app) {
@@ -424,7 +595,16 @@ int RunApp(int argc, char** argv) {
 
   const std::filesystem::path dataDir =
       options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
-  std::unique_ptr<SettingsStore> store = OpenStore(dataDir);
+  std::unique_ptr<SettingsStore> store;
+  if (options.replay.empty()) {
+    store = OpenStore(dataDir);
+  } else {
+    store = std::make_unique<MemorySettingsStore>();
+    if (std::string err = RestoreStore(options.replayed.store, *store); !err.empty()) {
+      std::cerr << "tumblepaw: --replay: " << options.replay << ": " << err << "\n";
+      return 2;
+    }
+  }
   SetActiveSettingsStore(store.get());
   // The tour spends a snail: the folder owns exactly one at the start.
   if (options.autoplay && options.tour) {
@@ -453,7 +633,21 @@ int RunApp(int argc, char** argv) {
     }
   }
 
-  const bool scriptedServices = options.services.empty() ? !app : options.services == "scripted";
+  // Recorded and replayed runs use the scripted services, which behave the
+  // same in the window and headless.
+  const bool recorded = !options.record.empty() || !options.replay.empty();
+  const bool scriptedServices = options.services.empty() ? (!app || recorded) : options.services == "scripted";
+  // What a recording starts from: the store as the run finds it.
+  Recording recording;
+  if (!options.record.empty() || (options.autoplay && !options.tour && !options.human)) {
+    recording.game = TP_VERSION;
+    recording.seed = options.seed;
+    recording.mode = options.autoplay ? "autoplay" : "play";
+    recording.scene = options.scene;
+    recording.level = options.level;
+    recording.lastLevel = options.autoplay ? options.range.last : 0;
+    recording.store = store->Dump();
+  }
   const DeploymentSettings deployment = LoadDeployment(options);
   ScriptedHandles fakes;
   std::shared_ptr<OutsideServices> services;
@@ -510,10 +704,13 @@ int RunApp(int argc, char** argv) {
     std::unique_ptr<WindowPresenter> window;
     // Desktop play presents its own frames; every other run in the window
     // shows the frames the loop steps.
-    const bool desktopPlay = app && options.scenario.empty() && !options.autoplay;
+    const bool desktopPlay = app && options.scenario.empty() && !options.autoplay && options.replay.empty();
     if (app && !desktopPlay) window = std::make_unique<WindowPresenter>(*app, world);
     RunLoop loop(world, window.get());
-    if (!options.scenario.empty()) {
+    InputRecorder recorder(recording, *store);
+    if (!options.replay.empty()) {
+      status = RunReplay(loop, options, *store);
+    } else if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
       runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });
       AddPlayCommand(runner, world, options.seed);
@@ -530,18 +727,24 @@ int RunApp(int argc, char** argv) {
     } else if (options.autoplay) {
       if (!LoadStartScene(loop, options, "--levels")) {
         status = 2;
-      } else if (window) {
-        status = RunAutoplayWindow(loop, *window, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
-                                   {options.framesGiven ? options.frames : -1, options.screenshot});
       } else {
-        status = RunAutoplayHeadless(loop, options.range, g_stopRequested, std::cout, std::cerr,
-                                     isatty(fileno(stderr)) != 0, options.tour,
-                                     AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
+        if (!recording.game.empty()) recorder.Attach(loop);
+        if (window) {
+          status = RunAutoplayWindow(loop, *window, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
+                                     {options.framesGiven ? options.frames : -1, options.screenshot});
+        } else {
+          status = RunAutoplayHeadless(loop, options.range, g_stopRequested, std::cout, std::cerr,
+                                       isatty(fileno(stderr)) != 0, options.tour,
+                                       AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
+        }
+        status = FinishRecording(recorder, world, options, dataDir, status);
       }
     } else if (app) {
-      status = RunDesktop(world, options, *app);
+      status = RunDesktop(world, options, *app, options.record.empty() ? nullptr : &recorder);
+      if (status != 2) status = FinishRecording(recorder, world, options, dataDir, status);
     } else {
-      status = RunHeadless(loop, options);
+      status = RunHeadless(loop, options, options.record.empty() ? nullptr : &recorder);
+      if (status != 2) status = FinishRecording(recorder, world, options, dataDir, status);
     }
   }
   // An orderly exit keeps everything written so far.
