@@ -122,8 +122,7 @@ bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOpti
 // --record and --replay: what they go with.
 std::string CheckRecordOptions(const Options& o, const CLI::App& cli) {
   if (!o.record.empty()) {
-    const char* clash = !o.replay.empty()         ? "--replay (a replay is checked against its file)"
-                        : !o.scenario.empty()     ? "--scenario (a script is its own record)"
+    const char* clash = !o.scenario.empty()       ? "--scenario (a script is its own record)"
                         : o.tour                  ? "--tour"
                         : o.human                 ? "--human (every try is a world of its own)"
                         : !o.report.empty()       ? "--report"
@@ -222,9 +221,10 @@ class ReplayInput : public InputSource {
   int firstDiffering_ = 0;
 };
 
-int RunReplay(RunLoop& loop, const Options& options, SettingsStore& store) {
+int RunReplay(RunLoop& loop, const Options& options, SettingsStore& store, InputRecorder& recorder) {
   const Recording& r = options.replayed;
   if (!LoadStartScene(loop, options, "--replay")) return 2;
+  if (!options.record.empty()) recorder.Attach(loop);
   ReplayInput input(r, store);
   const int frames = loop.Run(input, RunLoop::Limits{r.frames, &g_stopRequested, false});
   if (frames < r.frames) {
@@ -234,6 +234,10 @@ int RunReplay(RunLoop& loop, const Options& options, SettingsStore& store) {
   }
   const CheckValue check = ComputeCheckValue(loop.world(), store);
   std::cout << "replay: " << frames << " frames, check value " << check.hash << "\n";
+  if (r.check.empty()) {
+    std::cout << "replay: the recording has no check value (input only): nothing to compare\n";
+    return 0;
+  }
   if (check.hash == r.check && input.firstDiffering() == 0) {
     std::cout << "replay: the same as recorded\n";
     return 0;
@@ -709,7 +713,8 @@ int RunApp(int argc, char** argv) {
     RunLoop loop(world, window.get());
     InputRecorder recorder(recording, *store);
     if (!options.replay.empty()) {
-      status = RunReplay(loop, options, *store);
+      status = RunReplay(loop, options, *store, recorder);
+      if (status == 0) status = FinishRecording(recorder, world, options, dataDir, status);
     } else if (!options.scenario.empty()) {
       ScenarioRunner runner(world, *store, std::cout, std::cerr);
       runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });

@@ -295,20 +295,10 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
         r.inputs[frame] = std::move(input);
     }
   }
-  if (const Json* h = rd.Member(j, "", "hashes")) {
-    if (!h->is_array()) rd.Fail("/hashes", "expected a list of state hashes, found " + h->dump());
-    for (size_t i = 0; h->is_array() && i < h->size() && rd.error.empty(); ++i) {
-      std::string s;
-      const std::string at = "/hashes/" + std::to_string(i);
-      if (rd.String((*h)[i], at, s) && !IsHash(s)) rd.Fail(at, "expected 16 hex digits, found \"" + s + "\"");
-      r.hashes.push_back(s);
-    }
-    if (rd.error.empty() && r.hashes.size() != static_cast<size_t>(r.frames / r.hashEvery))
-      rd.Fail("/hashes", "expected " + std::to_string(r.frames / r.hashEvery) + " hashes (one every " +
-                             std::to_string(r.hashEvery) + " of " + std::to_string(r.frames) + " frames), found " +
-                             std::to_string(r.hashes.size()));
-  }
-  if (const Json* c = rd.Member(j, "", "check")) {
+  // Without a check value the file is input only, written by hand or by a
+  // tool: it is played, not compared.
+  const Json* c = rd.Member(j, "", "check", false);
+  if (c) {
     if (!c->is_object()) {
       rd.Fail("/check", "expected an object, found " + c->dump());
     } else if (const Json* v = rd.Member(*c, "/check", "value");
@@ -316,6 +306,19 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
       rd.Fail("/check/value", "expected 16 hex digits, found \"" + r.check + "\"");
     }
     if (c->is_object() && c->contains("state")) r.checkState = (*c)["state"];
+  }
+  if (const Json* h = rd.Member(j, "", "hashes", c != nullptr)) {
+    if (!h->is_array()) rd.Fail("/hashes", "expected a list of state hashes, found " + h->dump());
+    for (size_t i = 0; h->is_array() && i < h->size() && rd.error.empty(); ++i) {
+      std::string s;
+      const std::string at = "/hashes/" + std::to_string(i);
+      if (rd.String((*h)[i], at, s) && !IsHash(s)) rd.Fail(at, "expected 16 hex digits, found \"" + s + "\"");
+      r.hashes.push_back(s);
+    }
+    if (rd.error.empty() && c && r.hashes.size() != static_cast<size_t>(r.frames / r.hashEvery))
+      rd.Fail("/hashes", "expected " + std::to_string(r.frames / r.hashEvery) + " hashes (one every " +
+                             std::to_string(r.hashEvery) + " of " + std::to_string(r.frames) + " frames), found " +
+                             std::to_string(r.hashes.size()));
   }
   return done();
 }
