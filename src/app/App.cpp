@@ -362,8 +362,8 @@ int RunApp(int argc, char** argv) {
           ->type_name("N");
   CLI::Option* framesOption =
       cli.add_option("--frames", options.frames,
-                     "Frames to run, then exit (headless: default 600; with a window: until it is closed, "
-                     "and a run with --frames steps exactly 1/60 s a frame)")
+                     "Frames to run, then exit (headless: default 600; with a window: until it is closed); "
+                     "every frame steps exactly 1/60 s")
           ->check(CLI::NonNegativeNumber);
   CLI::Option* windowedOption = cli.add_flag("--windowed", options.windowed, "Start in a window (the default)");
   cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 switches)")->excludes(windowedOption);
