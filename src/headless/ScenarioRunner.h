@@ -62,7 +62,35 @@ class ScenarioRunner {
     int code;  // 1 = expectation, 2 = script error
     std::string message;
   };
-  std::optional<Failure> RunLine(const std::vector<std::string>& words);
+  using Words = std::vector<std::string>;
+  std::optional<Failure> RunLine(const Words& words);
+
+  // The built-in commands, one function each; `w` is the whole line, w[0]
+  // the command's name.
+  using Builtin = std::optional<Failure> (ScenarioRunner::*)(const Words& w);
+  static const std::map<std::string, Builtin, std::less<>>& Builtins();
+  std::optional<Failure> Scene(const Words& w);
+  std::optional<Failure> Frames(const Words& w);
+  std::optional<Failure> Wait(const Words& w);
+  std::optional<Failure> Tap(const Words& w);
+  std::optional<Failure> Key(const Words& w);
+  std::optional<Failure> Type(const Words& w);
+  std::optional<Failure> Click(const Words& w);
+  std::optional<Failure> Call(const Words& w);
+  std::optional<Failure> Set(const Words& w);
+  std::optional<Failure> Save(const Words& w);
+  std::optional<Failure> DeleteAll(const Words& w);
+  std::optional<Failure> Expect(const Words& w);
+  std::optional<Failure> Dump(const Words& w);
+
+  // CLASS.FIELD -> the field and the instance it lives on.
+  struct FieldAt {
+    const struct FieldInfo* field = nullptr;
+    class Component* instance = nullptr;
+  };
+  std::optional<Failure> ResolveField(const std::string& classField, FieldAt& at);
+  static Failure Usage(const std::string& form);
+  static Failure Expected(std::string expected, std::string found);
 
   World& world_;
   SettingsStore& store_;
