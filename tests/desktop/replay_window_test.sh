@@ -41,3 +41,14 @@ xvfb "$game" --log-level warn --replay "$work/restart.json" --data-dir "$work/w"
   { cat "$work/restart-win.log"; fail "the headless recording differs in the window"; }
 [ "$(check_of "$work/restart-win.log")" = "$recorded" ] || fail "not the recorded check value $recorded"
 echo "headless -> window: the same, check value $recorded"
+
+# The player's own play in the window (--frames ends it), recorded and
+# replayed headless.
+xvfb "$game" --log-level warn --level 1 --frames 240 --data-dir "$work/play" --record "$work/play.json" \
+  >"$work/play.log" 2>&1 || { cat "$work/play.log"; fail "the window's play failed"; }
+recorded=$(check_of "$work/play.log")
+[ -n "$recorded" ] || { cat "$work/play.log"; fail "the window's play said no check value"; }
+"$game" --headless --log-level warn --replay "$work/play.json" >"$work/play-replay.log" 2>&1 ||
+  { cat "$work/play-replay.log"; fail "the window's play differs headless"; }
+[ "$(check_of "$work/play-replay.log")" = "$recorded" ] || fail "not the recorded check value $recorded"
+echo "window play -> headless: the same, check value $recorded"
