@@ -442,116 +442,141 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::DeleteAll(const Words&) {
 }
 
 // `expect`
+// `expect WHAT ...`: one function for each WHAT.
 std::optional<ScenarioRunner::Failure> ScenarioRunner::Expect(const Words& w) {
   if (w.size() < 2) return Usage("expect WHAT ...");
+  static const std::map<std::string, Builtin, std::less<>> kinds = {
+      {"int", &ScenarioRunner::ExpectStored},    {"float", &ScenarioRunner::ExpectStored},
+      {"string", &ScenarioRunner::ExpectStored}, {"pos", &ScenarioRunner::ExpectPos},
+      {"has", &ScenarioRunner::ExpectHas},       {"field", &ScenarioRunner::ExpectField},
+      {"text", &ScenarioRunner::ExpectText},     {"active", &ScenarioRunner::ExpectActive},
+      {"sound", &ScenarioRunner::ExpectSound},   {"count", &ScenarioRunner::ExpectCount},
+  };
+  if (auto it = kinds.find(w[1]); it != kinds.end()) return (this->*(it->second))(w);
+  return Failure{2, "unknown expectation \"" + w[1] + "\""};
+}
+
+// `expect int|float|string`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectStored(const Words& w) {
   const std::string& what = w[1];
-  if (what == "int" || what == "float" || what == "string") {
-    if (w.size() < 5 || !IsOp(w[3])) return Usage("expect " + what + " KEY OP VALUE");
-    const std::string& key = w[2];
-    const std::string& op = w[3];
-    const std::string raw = Join(w, 4);
-    const std::string expected = what + " " + key + " " + op + " " + raw;
-    if (what == "int") {
-      int64_t v;
-      if (!ParseInt(raw, v)) return Usage("expect int KEY OP INT");
-      const int32_t found = store_.GetInt(key);
-      if (!Compare<int64_t>(found, op, v)) return Expected(expected, std::to_string(found));
-    } else if (what == "float") {
-      double v;
-      if (!ParseDouble(raw, v)) return Usage("expect float KEY OP NUMBER");
-      const float found = store_.GetFloat(key);
-      if (!CompareFloat(found, op, v)) return Expected(expected, Json(found).dump());
-    } else {
-      const std::string found = store_.GetString(key);
-      if (!Compare(found, op, raw)) return Expected(expected, "\"" + found + "\"");
-    }
-    return std::nullopt;
+  if (w.size() < 5 || !IsOp(w[3])) return Usage("expect " + what + " KEY OP VALUE");
+  const std::string& key = w[2];
+  const std::string& op = w[3];
+  const std::string raw = Join(w, 4);
+  const std::string expected = what + " " + key + " " + op + " " + raw;
+  if (what == "int") {
+    int64_t v;
+    if (!ParseInt(raw, v)) return Usage("expect int KEY OP INT");
+    const int32_t found = store_.GetInt(key);
+    if (!Compare<int64_t>(found, op, v)) return Expected(expected, std::to_string(found));
+  } else if (what == "float") {
+    double v;
+    if (!ParseDouble(raw, v)) return Usage("expect float KEY OP NUMBER");
+    const float found = store_.GetFloat(key);
+    if (!CompareFloat(found, op, v)) return Expected(expected, Json(found).dump());
+  } else {
+    const std::string found = store_.GetString(key);
+    if (!Compare(found, op, raw)) return Expected(expected, "\"" + found + "\"");
   }
-  if (what == "pos") {
-    double x, y, z;
-    if (w.size() != 7 || w[3] != "==" || !ParseDouble(w[4], x) || !ParseDouble(w[5], y) || !ParseDouble(w[6], z))
-      return Usage("expect pos KEY == X Y Z");
-    const Vector3 p = store_.GetPosition(w[2]);
-    if (!CompareFloat(p.x, "==", x) || !CompareFloat(p.y, "==", y) || !CompareFloat(p.z, "==", z))
-      return Expected("pos " + w[2] + " == " + Join(w, 4), Json::array({p.x, p.y, p.z}).dump());
-    return std::nullopt;
+  return std::nullopt;
+}
+
+// `expect pos`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectPos(const Words& w) {
+  double x, y, z;
+  if (w.size() != 7 || w[3] != "==" || !ParseDouble(w[4], x) || !ParseDouble(w[5], y) || !ParseDouble(w[6], z))
+    return Usage("expect pos KEY == X Y Z");
+  const Vector3 p = store_.GetPosition(w[2]);
+  if (!CompareFloat(p.x, "==", x) || !CompareFloat(p.y, "==", y) || !CompareFloat(p.z, "==", z))
+    return Expected("pos " + w[2] + " == " + Join(w, 4), Json::array({p.x, p.y, p.z}).dump());
+  return std::nullopt;
+}
+
+// `expect has`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectHas(const Words& w) {
+  bool v;
+  if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect has KEY true|false");
+  const bool found = store_.HasKey(w[2]);
+  if (found != v) return Expected("has " + w[2] + " " + w[3], found ? "true" : "false");
+  return std::nullopt;
+}
+
+// `expect field`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectField(const Words& w) {
+  if (w.size() < 5 || !IsOp(w[3])) return Usage("expect field CLASS.FIELD OP VALUE");
+  FieldAt at;
+  if (auto f = ResolveField(w[2], at)) return f;
+  const Json found = ReadableFieldValue(at.field->get(*at.instance));
+  const std::string& op = w[3];
+  const std::string raw = Join(w, 4);
+  Json expected = ScriptValue(raw);
+  bool ok;
+  if (found.is_number() && expected.is_number()) {
+    ok = CompareFloat(found.get<double>(), op, expected.get<double>());
+  } else if (found.is_string()) {
+    const std::string e = expected.is_string() ? expected.get<std::string>() : raw;
+    ok = Compare(found.get<std::string>(), op, e);
+  } else if (op == "==" || op == "!=") {
+    ok = JsonNear(found, expected) == (op == "==");
+  } else {
+    return Failure{2, w[2] + " holds " + Show(found) + ", which has no order"};
   }
-  if (what == "has") {
-    bool v;
-    if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect has KEY true|false");
-    const bool found = store_.HasKey(w[2]);
-    if (found != v) return Expected("has " + w[2] + " " + w[3], found ? "true" : "false");
-    return std::nullopt;
+  if (!ok) return Expected("field " + w[2] + " " + op + " " + raw, Show(found));
+  return std::nullopt;
+}
+
+// `expect text`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectText(const Words& w) {
+  if (w.size() != 5 || w[3] != "==") return Usage("expect text PATH == \"TEXT\"");
+  GameObject* obj = FindAny(world_, w[2]);
+  if (!obj) return Expected("a text label at " + w[2], "no object there");
+  Component* label = obj->GetComponent("Text");
+  const FieldInfo* field = label ? label->type().FindField("text") : nullptr;
+  if (!field) return Expected("a text label at " + w[2], "an object without a Text");
+  const std::string found = field->get(*label).get<std::string>();
+  if (found != w[4]) return Expected("text " + w[2] + " == \"" + w[4] + "\"", "\"" + found + "\"");
+  return std::nullopt;
+}
+
+// `expect active`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectActive(const Words& w) {
+  bool v;
+  if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect active PATH true|false");
+  GameObject* obj = FindAny(world_, w[2]);
+  if (!obj) return Expected("an object at " + w[2], "none");
+  const bool found = obj->activeInHierarchy();
+  if (found != v) return Expected("active " + w[2] + " " + w[3], found ? "true" : "false");
+  return std::nullopt;
+}
+
+// `expect sound`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectSound(const Words& w) {
+  // Whether CLIP was played (or played once) since the script began or the
+  // last `expect sound`; each check starts a new window.
+  bool v;
+  if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect sound CLIP true|false");
+  auto* recorder = dynamic_cast<RecordingAudioBackend*>(&AudioBackend::Current());
+  if (!recorder) return Failure{2, "expect sound needs the headless audio backend"};
+  std::string heard;
+  bool found = false;
+  for (const AudioEvent& e : recorder->events()) {
+    if (e.kind != AudioEvent::Kind::Play && e.kind != AudioEvent::Kind::PlayOneShot) continue;
+    if (!heard.empty()) heard += ", ";
+    heard += e.clip;
+    found = found || e.clip == w[2];
   }
-  if (what == "field") {
-    if (w.size() < 5 || !IsOp(w[3])) return Usage("expect field CLASS.FIELD OP VALUE");
-    FieldAt at;
-    if (auto f = ResolveField(w[2], at)) return f;
-    const Json found = ReadableFieldValue(at.field->get(*at.instance));
-    const std::string& op = w[3];
-    const std::string raw = Join(w, 4);
-    Json expected = ScriptValue(raw);
-    bool ok;
-    if (found.is_number() && expected.is_number()) {
-      ok = CompareFloat(found.get<double>(), op, expected.get<double>());
-    } else if (found.is_string()) {
-      const std::string e = expected.is_string() ? expected.get<std::string>() : raw;
-      ok = Compare(found.get<std::string>(), op, e);
-    } else if (op == "==" || op == "!=") {
-      ok = JsonNear(found, expected) == (op == "==");
-    } else {
-      return Failure{2, w[2] + " holds " + Show(found) + ", which has no order"};
-    }
-    if (!ok) return Expected("field " + w[2] + " " + op + " " + raw, Show(found));
-    return std::nullopt;
-  }
-  if (what == "text") {
-    if (w.size() != 5 || w[3] != "==") return Usage("expect text PATH == \"TEXT\"");
-    GameObject* obj = FindAny(world_, w[2]);
-    if (!obj) return Expected("a text label at " + w[2], "no object there");
-    Component* label = obj->GetComponent("Text");
-    const FieldInfo* field = label ? label->type().FindField("text") : nullptr;
-    if (!field) return Expected("a text label at " + w[2], "an object without a Text");
-    const std::string found = field->get(*label).get<std::string>();
-    if (found != w[4]) return Expected("text " + w[2] + " == \"" + w[4] + "\"", "\"" + found + "\"");
-    return std::nullopt;
-  }
-  if (what == "active") {
-    bool v;
-    if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect active PATH true|false");
-    GameObject* obj = FindAny(world_, w[2]);
-    if (!obj) return Expected("an object at " + w[2], "none");
-    const bool found = obj->activeInHierarchy();
-    if (found != v) return Expected("active " + w[2] + " " + w[3], found ? "true" : "false");
-    return std::nullopt;
-  }
-  if (what == "sound") {
-    // Whether CLIP was played (or played once) since the script began or the
-    // last `expect sound`; each check starts a new window.
-    bool v;
-    if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect sound CLIP true|false");
-    auto* recorder = dynamic_cast<RecordingAudioBackend*>(&AudioBackend::Current());
-    if (!recorder) return Failure{2, "expect sound needs the headless audio backend"};
-    std::string heard;
-    bool found = false;
-    for (const AudioEvent& e : recorder->events()) {
-      if (e.kind != AudioEvent::Kind::Play && e.kind != AudioEvent::Kind::PlayOneShot) continue;
-      if (!heard.empty()) heard += ", ";
-      heard += e.clip;
-      found = found || e.clip == w[2];
-    }
-    recorder->Clear();
-    if (found != v) return Expected("sound " + w[2] + " " + w[3], heard.empty() ? "no sound" : "sounds: " + heard);
-    return std::nullopt;
-  }
-  if (what == "count") {
-    int64_t n;
-    if (w.size() != 5 || !IsOp(w[3]) || !ParseInt(w[4], n)) return Usage("expect count TAG OP N");
-    const auto found = static_cast<int64_t>(world_.FindGameObjectsWithTag(w[2]).size());
-    if (!Compare(found, w[3], n)) return Expected("count " + w[2] + " " + w[3] + " " + w[4], std::to_string(found));
-    return std::nullopt;
-  }
-  return Failure{2, "unknown expectation \"" + what + "\""};
+  recorder->Clear();
+  if (found != v) return Expected("sound " + w[2] + " " + w[3], heard.empty() ? "no sound" : "sounds: " + heard);
+  return std::nullopt;
+}
+
+// `expect count`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectCount(const Words& w) {
+  int64_t n;
+  if (w.size() != 5 || !IsOp(w[3]) || !ParseInt(w[4], n)) return Usage("expect count TAG OP N");
+  const auto found = static_cast<int64_t>(world_.FindGameObjectsWithTag(w[2]).size());
+  if (!Compare(found, w[3], n)) return Expected("count " + w[2] + " " + w[3] + " " + w[4], std::to_string(found));
+  return std::nullopt;
 }
 
 // `dump`

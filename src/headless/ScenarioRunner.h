@@ -81,6 +81,14 @@ class ScenarioRunner {
   std::optional<Failure> Save(const Words& w);
   std::optional<Failure> DeleteAll(const Words& w);
   std::optional<Failure> Expect(const Words& w);
+  std::optional<Failure> ExpectStored(const Words& w);
+  std::optional<Failure> ExpectPos(const Words& w);
+  std::optional<Failure> ExpectHas(const Words& w);
+  std::optional<Failure> ExpectField(const Words& w);
+  std::optional<Failure> ExpectText(const Words& w);
+  std::optional<Failure> ExpectActive(const Words& w);
+  std::optional<Failure> ExpectSound(const Words& w);
+  std::optional<Failure> ExpectCount(const Words& w);
   std::optional<Failure> Dump(const Words& w);
 
   // CLASS.FIELD -> the field and the instance it lives on.
