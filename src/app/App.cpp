@@ -12,14 +12,18 @@
 
 #include "app/Autoplay.h"
 #include "app/ProjectSettings.h"
+#include "app/Recording.h"
 #include "app/Registration.h"
+#include "app/RunLoop.h"
 #include "app/ScenarioWindow.h"
+#include "app/WindowPresenter.h"
 #include "core/StoreKeys.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/ClipSynth.h"
 #include "desktop/services/DesktopServices.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
+#include "engine/settings/MemorySettingsStore.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "flow/LevelButtonPress.h"
 #include "flow/LevelManager.h"
@@ -38,6 +42,8 @@ namespace tp {
 namespace {
 
 struct Options {
+  std::string levelText, seedsText, levelsText;  // as given, read by CheckOptions
+  bool levelGiven = false;
   bool headless = false;
   std::string dataDir;
   std::string assetsDir;
@@ -70,6 +76,9 @@ struct Options {
   std::string deploymentFile;  // "" for DeploymentSettings.json in the asset folders
   float adLoadSeconds = 1.5f;
   std::string pushMessage;
+  std::string record;  // --record FILE: write the run's recording
+  std::string replay;  // --replay FILE: play a recording back
+  Recording replayed;  // the recording read from --replay
 };
 
 constexpr int kDefaultWindowWidth = 450, kDefaultWindowHeight = 800;
@@ -105,25 +114,164 @@ std::string CheckWindowOptions(const Options& o) {
   return "";
 }
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
-
 // Ctrl-C and SIGTERM end the run between frames, so that the exit is orderly
 // and the store is saved.
 std::atomic<bool> g_stopRequested{false};
 extern "C" void RequestStop(int) { g_stopRequested = true; }
 
+bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOption);
+
+// --record and --replay: what they go with.
+std::string CheckRecordOptions(const Options& o, const CLI::App& cli) {
+  if (!o.record.empty()) {
+    const char* clash = !o.scenario.empty()       ? "--scenario (a script is its own record)"
+                        : o.tour                  ? "--tour"
+                        : o.human                 ? "--human (every try is a world of its own)"
+                        : !o.report.empty()       ? "--report"
+                        : o.services == "desktop" ? "--services desktop (recorded runs use the scripted services)"
+                                                  : nullptr;
+    if (clash) return std::string("--record cannot be used with ") + clash;
+  }
+  if (!o.replay.empty()) {
+    for (const char* name : {"--scenario", "--autoplay", "--level", "--levels", "--frames", "--seed", "--scene",
+                             "--screenshot", "--services"})
+      if (cli.count(name) > 0)
+        return std::string("--replay cannot be used with ") + name + ": the recording says how the run starts and ends";
+  }
+  return "";
+}
+
+// Writes the run's input, frame by frame, into a Recording, with a state
+// hash every hashEvery frames. Attach after the start: the frames of the
+// start are the recording's start, not its input.
+class InputRecorder {
+ public:
+  InputRecorder(Recording& recording, SettingsStore& store) : recording_(recording), store_(store) {}
+  void Attach(RunLoop& loop) {
+    base_ = loop.frames();
+    attached_ = true;
+    loop.AddObserver([this](int frame, const FrameInput& input, World& world) {
+      const int f = frame - base_;
+      recording_.frames = f;
+      if (!input.empty()) recording_.inputs[f] = input;
+      if (f % recording_.hashEvery == 0) recording_.hashes.push_back(StateHash(world, store_));
+    });
+  }
+  bool attached() const { return attached_; }
+  // Ends the recording with the check value of `world` now.
+  void Finish(World& world) {
+    const CheckValue check = ComputeCheckValue(world, store_);
+    recording_.check = check.hash;
+    recording_.checkState = check.state;
+  }
+  const Recording& recording() const { return recording_; }
+
+ private:
+  Recording& recording_;
+  SettingsStore& store_;
+  int base_ = 0;
+  bool attached_ = false;
+};
+
+// After a run: --record writes its recording; a bot run that failed writes
+// one into the data folder for the bug report. Returns the exit status.
+int FinishRecording(InputRecorder& recorder, World& world, const Options& options, const std::filesystem::path& dataDir,
+                    int status) {
+  if (!recorder.attached()) return status;
+  std::filesystem::path file = options.record;
+  const bool failedBot = options.autoplay && status == 1 && !g_stopRequested;
+  if (file.empty() && failedBot) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    file = dataDir / ("autoplay-failed-levels-" + std::to_string(options.range.first) + "-" +
+                      std::to_string(options.range.last) + "-seed-" + std::to_string(options.seed) + ".json");
+  }
+  if (file.empty()) return status;
+  recorder.Finish(world);
+  if (std::string err = WriteRecording(recorder.recording(), file); !err.empty()) {
+    std::cerr << "tumblepaw: --record: " << err << "\n";
+    return status == 0 ? 1 : status;
+  }
+  std::cerr << (failedBot ? "autoplay: the failed run is recorded in " : "record: wrote ") << file.string() << " ("
+            << recorder.recording().frames << " frames, check value " << recorder.recording().check << ")"
+            << (failedBot ? "; replay it with --replay FILE" : "") << "\n";
+  return status;
+}
+
+// A recording as the loop's input source: each frame gets the recorded
+// input, and the state is compared with the recorded hashes as it goes.
+class ReplayInput : public InputSource {
+ public:
+  ReplayInput(const Recording& recording, SettingsStore& store) : recording_(recording), store_(store) {}
+  std::optional<FrameInput> Next(World&, int frame) override {
+    if (frame > recording_.frames) return std::nullopt;
+    auto it = recording_.inputs.find(frame);
+    return it == recording_.inputs.end() ? FrameInput{} : it->second;
+  }
+  void AfterFrame(World& world, int frame) override {
+    if (firstDiffering_ > 0 || frame % recording_.hashEvery != 0) return;
+    const size_t index = static_cast<size_t>(frame / recording_.hashEvery - 1);
+    if (index >= recording_.hashes.size()) return;
+    if (StateHash(world, store_) != recording_.hashes[index]) firstDiffering_ = frame;
+  }
+  // The first frame whose state hash differed from the recording's; 0 for none.
+  int firstDiffering() const { return firstDiffering_; }
+
+ private:
+  const Recording& recording_;
+  SettingsStore& store_;
+  int firstDiffering_ = 0;
+};
+
+int RunReplay(RunLoop& loop, const Options& options, SettingsStore& store, InputRecorder& recorder) {
+  const Recording& r = options.replayed;
+  if (!LoadStartScene(loop, options, "--replay")) return 2;
+  if (!options.record.empty()) recorder.Attach(loop);
+  ReplayInput input(r, store);
+  const int frames = loop.Run(input, RunLoop::Limits{r.frames, &g_stopRequested, false});
+  if (frames < r.frames) {
+    std::cerr << "tumblepaw: --replay: " << options.replay << ": the replay ended after " << frames << " of "
+              << r.frames << " frames: " << (loop.endedBecause().empty() ? "stopped" : loop.endedBecause()) << "\n";
+    return 1;
+  }
+  const CheckValue check = ComputeCheckValue(loop.world(), store);
+  std::cout << "replay: " << frames << " frames, check value " << check.hash << "\n";
+  if (r.check.empty()) {
+    std::cout << "replay: the recording has no check value (input only): nothing to compare\n";
+    return 0;
+  }
+  if (check.hash == r.check && input.firstDiffering() == 0) {
+    std::cout << "replay: the same as recorded\n";
+    return 0;
+  }
+  std::cerr << "tumblepaw: --replay: " << options.replay << ": the run differs from the recording";
+  if (input.firstDiffering() > 0) {
+    const int previous = input.firstDiffering() - r.hashEvery;
+    std::cerr << " from frame " << input.firstDiffering() << " on (the first state hash that differs; "
+              << (previous > 0 ? "frame " + std::to_string(previous) + " was the same" : "the first one checked")
+              << ")";
+  } else {
+    std::cerr << " at its end (frame " << r.frames << ")";
+  }
+  std::cerr << ": check value " << check.hash << ", recorded " << r.check << "\n";
+  if (check.hash != r.check) std::cerr << "tumblepaw: --replay: the end state now: " << check.state.dump() << "\n";
+  return 1;
+}
+
 // Loads the start scene and, when a level was chosen on the command line,
 // presses that level's button on the map after the scene's first frame (the
 // map opens the unlocked levels in it), as a player would. False, with the
 // message printed, when the scene cannot be loaded or the level not pressed.
-bool LoadStartScene(World& world, const Options& options, const char* levelOption) {
-  if (!world.LoadSceneNow(options.scene)) {
+bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOption) {
+  World& world = loop.world();
+  if (options.level <= 0) {
+    if (world.LoadSceneNow(options.scene)) return true;
     std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
     return false;
   }
-  if (options.level <= 0) return true;
-  world.Step(kFrameSeconds);
-  if (std::string err = PressLevelButton(options.level); !err.empty()) {
+  if (std::string err =
+          StartLevel(world, options.scene, options.level, options.seed, [&loop] { return loop.Step({}); });
+      !err.empty()) {
     std::cerr << "tumblepaw: " << levelOption << ": " << err << "\n";
     return false;
   }
@@ -150,28 +298,47 @@ DeploymentSettings LoadDeployment(const Options& options) {
   return settings;
 }
 
-int RunHeadless(World& world, const Options& options) {
-  if (!LoadStartScene(world, options, "--level")) return 2;
-  int frames = 0;
-  while (frames < options.frames && !g_stopRequested && !world.quitRequested()) {
-    world.Step(kFrameSeconds);
-    ++frames;
-  }
+int RunHeadless(RunLoop& loop, const Options& options, InputRecorder* recorder) {
+  if (!LoadStartScene(loop, options, "--level")) return 2;
+  if (recorder) recorder->Attach(loop);
+  World& world = loop.world();
+  NoInput none;
+  const int frames = loop.Run(none, RunLoop::Limits{options.frames, &g_stopRequested});
   std::cout << "tumblepaw: ran " << frames << " frames of \"" << world.sceneName() << "\" (" << world.time()
             << " s of game time), " << world.ObjectCount() << " objects in the scene\n";
   return 0;
 }
 
-int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app) {
-  if (!LoadStartScene(world, options, "--level")) return 2;
-  return app.Run(world, g_stopRequested);
+// The player at the window: the window is both the input source and the
+// presenter of the loop.
+class DesktopPlay : public InputSource, public Presenter {
+ public:
+  explicit DesktopPlay(desktop::DesktopApp& app) : app_(app) {}
+  std::optional<FrameInput> Next(World& world, int) override { return app_.NextPlayFrame(world, g_stopRequested); }
+  std::string Present(World&) override {
+    app_.PresentPlayFrame();
+    return "";
+  }
+
+ private:
+  desktop::DesktopApp& app_;
+};
+
+int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app, InputRecorder* recorder) {
+  // The level's start is stepped before the window shows anything, as headless.
+  RunLoop start(world);
+  if (!LoadStartScene(start, options, "--level")) return 2;
+  DesktopPlay play(app);
+  RunLoop loop(world, &play);
+  if (recorder) recorder->Attach(loop);
+  app.BeginPlay(world);
+  loop.Run(play, RunLoop::Limits{});
+  return app.EndPlay(world);
 }
 
-}  // namespace
+// ---- parse ------------------------------------------------------------------
 
-int RunApp(int argc, char** argv) {
-  Options options;
-  CLI::App cli{"Tumblepaw: an animal runs along a track of tiles; tap to turn and to jump."};
+void AddOptions(CLI::App& cli, Options& options) {
   cli.set_version_flag("--version", std::string("tumblepaw ") + TP_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window or sound device");
   cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default $XDG_DATA_HOME/tumblepaw)");
@@ -187,19 +354,16 @@ int RunApp(int argc, char** argv) {
                "With --scenario in the window: show the script's frames at 60 a second "
                "(default: as fast as they are drawn)");
   cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
-  std::string levelText;
-  CLI::Option* levelOption =
-      cli.add_option("--level", levelText,
-                     "Start level N (1 to 145) by pressing its button on the level map; the level must be "
-                     "unlocked (default: the game opens on the map)")
-          ->type_name("N");
-  CLI::Option* framesOption =
-      cli.add_option("--frames", options.frames,
-                     "Frames to run, then exit (headless: default 600; with a window: until it is closed, "
-                     "and a run with --frames steps exactly 1/60 s a frame)")
-          ->check(CLI::NonNegativeNumber);
-  CLI::Option* windowedOption = cli.add_flag("--windowed", options.windowed, "Start in a window (the default)");
-  cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 switches)")->excludes(windowedOption);
+  cli.add_option("--level", options.levelText,
+                 "Start level N (1 to 145) by pressing its button on the level map; the level must be "
+                 "unlocked (default: the game opens on the map)")
+      ->type_name("N");
+  cli.add_option("--frames", options.frames,
+                 "Frames to run, then exit (headless: default 600; with a window: until it is closed); "
+                 "every frame steps exactly 1/60 s")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--windowed", options.windowed, "Start in a window (the default)");
+  cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 switches)")->excludes("--windowed");
   cli.add_option("--size", options.size, "Window size in window units (default 450x800)")
       ->type_name("WxH")
       ->check(CLI::Validator(
@@ -217,31 +381,24 @@ int RunApp(int argc, char** argv) {
   cli.add_flag("--autoplay", options.autoplay,
                "The bot plays, from the first level of --levels on (in the window a demo; headless with a "
                "progress line and a table of levels; exit 0 only if every level was finished)");
-  CLI::Option* tourOption =
-      cli.add_flag("--tour", options.tour,
-                   "With --autoplay: two deaths on purpose, one with a character change and a restart, one "
-                   "with the snail (the data folder is given a snail)");
-  CLI::Option* humanOption =
-      cli.add_flag("--human", options.human,
-                   "With --autoplay --headless: a bot that plays like a person (sees only the screen, reacts in "
-                   "0.2-0.3 s, taps within 40 ms of its aim); each level of --levels is tried once from its start "
-                   "for every seed; exit 0 only if 95% of the tries and 3 of 5 of every level's tries were finished");
-  std::string seedsText;
-  CLI::Option* seedsOption =
-      cli.add_option("--seeds", seedsText, "With --human: the seeds A-B to try every level with (default: --seed)")
-          ->type_name("A-B");
-  CLI::Option* reportOption =
-      cli.add_option("--report", options.report,
-                     "With --autoplay --headless: look-ahead prints, after the table of levels, how early every "
-                     "arrow and jump tile the bot taps is wholly on screen, its safe tap window and its highlight")
-          ->check(CLI::IsMember({"look-ahead"}));
-  CLI::Option* reportTargetsOption = cli.add_flag(
+  cli.add_flag("--tour", options.tour,
+               "With --autoplay: two deaths on purpose, one with a character change and a restart, one "
+               "with the snail (the data folder is given a snail)");
+  cli.add_flag("--human", options.human,
+               "With --autoplay --headless: a bot that plays like a person (sees only the screen, reacts in "
+               "0.2-0.3 s, taps within 40 ms of its aim); each level of --levels is tried once from its start "
+               "for every seed; exit 0 only if 95% of the tries and 3 of 5 of every level's tries were finished");
+  cli.add_option("--seeds", options.seedsText, "With --human: the seeds A-B to try every level with (default: --seed)")
+      ->type_name("A-B");
+  cli.add_option("--report", options.report,
+                 "With --autoplay --headless: look-ahead prints, after the table of levels, how early every "
+                 "arrow and jump tile the bot taps is wholly on screen, its safe tap window and its highlight")
+      ->check(CLI::IsMember({"look-ahead"}));
+  cli.add_flag(
       "--report-targets", options.reportTargets,
       "With --report look-ahead: exit 1 when a look-ahead, tap-window or highlight target is missed (named on stderr)");
-  std::string levelsText;
-  CLI::Option* levelsOption =
-      cli.add_option("--levels", levelsText, "With --autoplay: the levels A-B to play (default 1-145)")
-          ->type_name("A-B");
+  cli.add_option("--levels", options.levelsText, "With --autoplay: the levels A-B to play (default 1-145)")
+      ->type_name("A-B");
   cli.add_option("--services", options.services,
                  "Online services: desktop (the game's own ad cards, a local account, desktop notifications) or "
                  "scripted (fakes a scenario drives); default desktop with a window, scripted with --headless")
@@ -256,9 +413,99 @@ int RunApp(int argc, char** argv) {
   cli.add_option("--push-message", options.pushMessage,
                  "With the desktop services: deliver this push message once the game runs (\"FROM: TEXT\")")
       ->type_name("TEXT");
+  cli.add_option("--record", options.record,
+                 "Write the run's input by frame, its start and a check value of its end to FILE (a recording; "
+                 "with --frames, --level, the window's play or --autoplay)")
+      ->type_name("FILE");
+  cli.add_option("--replay", options.replay,
+                 "Play the recording FILE back (headless or in the window) and print its check value; exit 1 "
+                 "naming the first frame that differs when the run does not come out the same")
+      ->type_name("FILE");
   cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
+}
+
+// What the options given make together; "" when they fit.
+std::string CheckOptions(Options& options, const CLI::App& cli) {
+  options.framesGiven = cli.count("--frames") > 0;
+  options.levelGiven = cli.count("--level") > 0;
+  if (options.levelGiven && !options.scenario.empty()) {
+    return std::string("--level cannot be used with --scenario; a script starts a level with `play N`");
+  }
+  if (cli.count("--tour") > 0 && !options.autoplay) {
+    return std::string("--tour is for --autoplay");
+  }
+  if (cli.count("--human") > 0 && !options.autoplay) {
+    return std::string("--human is for --autoplay");
+  }
+  if (cli.count("--seeds") > 0 && !options.human) {
+    return std::string("--seeds is for --autoplay --human");
+  }
+  if (options.human) {
+    const char* clash = options.tour                                          ? "--tour"
+                        : !options.headless                                   ? "a window (add --headless)"
+                        : options.services == "desktop"                       ? "--services desktop"
+                        : cli.count("--seed") > 0 && cli.count("--seeds") > 0 ? "--seed and --seeds together"
+                                                                              : nullptr;
+    if (clash) {
+      return std::string("--human cannot be used with ") + clash;
+    }
+    options.seeds = {options.seed, options.seed};
+    if (cli.count("--seeds") > 0)
+      if (std::string err = ParseSeedRange(options.seedsText, options.seeds); !err.empty()) {
+        return std::string("--seeds: ") + err;
+      }
+  }
+  if (cli.count("--report") > 0) {
+    const char* clash = !options.autoplay   ? "no --autoplay"
+                        : !options.headless ? "a window (add --headless)"
+                        : options.tour      ? "--tour"
+                        : options.human     ? "--human"
+                                            : nullptr;
+    if (clash) {
+      return std::string("--report is for --autoplay --headless without --tour or --human, found ") + clash;
+    }
+  }
+  if (cli.count("--report-targets") > 0 && cli.count("--report") == 0) {
+    return std::string("--report-targets is for --report look-ahead");
+  }
+  if (cli.count("--levels") > 0 && !options.autoplay) {
+    return std::string("--levels is for --autoplay");
+  }
+  if (options.autoplay) {
+    // In the window --frames N ends the demo after N frames (and --screenshot
+    // captures the last); headless the bot's range decides the length.
+    const char* clash = !options.scenario.empty()                 ? "--scenario"
+                        : options.levelGiven                      ? "--level (use --levels A-B)"
+                        : options.framesGiven && options.headless ? "--frames headless"
+                                                                  : nullptr;
+    if (clash) {
+      return std::string("--autoplay cannot be used with ") + clash;
+    }
+    if (cli.count("--levels") > 0)
+      if (std::string err = ParseLevelRange(options.levelsText, options.range); !err.empty()) {
+        return std::string("--levels: ") + err;
+      }
+    if (options.tour && options.range.first == options.range.last) {
+      return std::string("--tour needs at least two levels in --levels");
+    }
+  }
+  if (std::string err = CheckRecordOptions(options, cli); !err.empty()) {
+    return err;
+  }
+  if (std::string err = CheckWindowOptions(options); !err.empty()) {
+    return err;
+  }
+
+  return "";
+}
+
+// Reads the command line into `options`; the exit status when the run ends
+// here (--help, --version, a command line that does not fit), else nullopt.
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
+  CLI::App cli{"Tumblepaw: an animal runs along a track of tiles; tap to turn and to jump."};
+  AddOptions(cli, options);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -266,88 +513,30 @@ int RunApp(int argc, char** argv) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
-
-  options.framesGiven = framesOption->count() > 0;
-  const bool levelGiven = levelOption->count() > 0;
-  if (levelGiven && !options.scenario.empty()) {
-    std::cerr << "tumblepaw: --level cannot be used with --scenario; a script starts a level with `play N`\n";
-    return 2;
-  }
-  if (tourOption->count() > 0 && !options.autoplay) {
-    std::cerr << "tumblepaw: --tour is for --autoplay\n";
-    return 2;
-  }
-  if (humanOption->count() > 0 && !options.autoplay) {
-    std::cerr << "tumblepaw: --human is for --autoplay\n";
-    return 2;
-  }
-  if (seedsOption->count() > 0 && !options.human) {
-    std::cerr << "tumblepaw: --seeds is for --autoplay --human\n";
-    return 2;
-  }
-  if (options.human) {
-    const char* clash = options.tour                                          ? "--tour"
-                        : !options.headless                                   ? "a window (add --headless)"
-                        : options.services == "desktop"                       ? "--services desktop"
-                        : cli.count("--seed") > 0 && seedsOption->count() > 0 ? "--seed and --seeds together"
-                                                                              : nullptr;
-    if (clash) {
-      std::cerr << "tumblepaw: --human cannot be used with " << clash << "\n";
-      return 2;
-    }
-    options.seeds = {options.seed, options.seed};
-    if (seedsOption->count() > 0)
-      if (std::string err = ParseSeedRange(seedsText, options.seeds); !err.empty()) {
-        std::cerr << "tumblepaw: --seeds: " << err << "\n";
-        return 2;
-      }
-  }
-  if (reportOption->count() > 0) {
-    const char* clash = !options.autoplay   ? "no --autoplay"
-                        : !options.headless ? "a window (add --headless)"
-                        : options.tour      ? "--tour"
-                        : options.human     ? "--human"
-                                            : nullptr;
-    if (clash) {
-      std::cerr << "tumblepaw: --report is for --autoplay --headless without --tour or --human, found " << clash
-                << "\n";
-      return 2;
-    }
-  }
-  if (reportTargetsOption->count() > 0 && reportOption->count() == 0) {
-    std::cerr << "tumblepaw: --report-targets is for --report look-ahead\n";
-    return 2;
-  }
-  if (levelsOption->count() > 0 && !options.autoplay) {
-    std::cerr << "tumblepaw: --levels is for --autoplay\n";
-    return 2;
-  }
-  if (options.autoplay) {
-    // In the window --frames N ends the demo after N frames (and --screenshot
-    // captures the last); headless the bot's range decides the length.
-    const char* clash = !options.scenario.empty()                 ? "--scenario"
-                        : levelGiven                              ? "--level (use --levels A-B)"
-                        : options.framesGiven && options.headless ? "--frames headless"
-                                                                  : nullptr;
-    if (clash) {
-      std::cerr << "tumblepaw: --autoplay cannot be used with " << clash << "\n";
-      return 2;
-    }
-    if (levelsOption->count() > 0)
-      if (std::string err = ParseLevelRange(levelsText, options.range); !err.empty()) {
-        std::cerr << "tumblepaw: --levels: " << err << "\n";
-        return 2;
-      }
-    if (options.tour && options.range.first == options.range.last) {
-      std::cerr << "tumblepaw: --tour needs at least two levels in --levels\n";
-      return 2;
-    }
-  }
-  if (std::string err = CheckWindowOptions(options); !err.empty()) {
+  if (std::string err = CheckOptions(options, cli); !err.empty()) {
     std::cerr << "tumblepaw: " << err << "\n";
     return 2;
   }
+  return std::nullopt;
+}
 
+// ---- compose ----------------------------------------------------------------
+
+// What a run is made of besides its world: the window, the store, the
+// outside services and the recording being made.
+struct Session {
+  std::unique_ptr<desktop::DesktopApp> app;
+  std::filesystem::path dataDir;
+  std::unique_ptr<SettingsStore> store;
+  bool scriptedServices = true;
+  Recording recording;
+  DeploymentSettings deployment;
+  ScriptedHandles fakes;
+  std::shared_ptr<OutsideServices> services;
+};
+
+// The log, Ctrl-C, the component registry, the asset roots and the layers.
+void SetUpEngine(const Options& options) {
   Log().set_level(spdlog::level::from_str(options.logLevel));
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
@@ -356,29 +545,48 @@ int RunApp(int argc, char** argv) {
   desktop::RegisterDesktopServiceComponents();
   if (!options.assetsDir.empty()) Assets::SetOverrideRoot(std::filesystem::path(options.assetsDir));
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
+}
 
+// How the run starts: a replay's recording, the level numbers (looked up
+// through the asset roots). "" or what is wrong.
+std::string ReadStart(Options& options) {
+  if (!options.replay.empty()) {
+    if (std::string err = ReadRecording(options.replay, options.replayed); !err.empty()) {
+      return std::string("--replay: ") + err;
+    }
+    options.seed = options.replayed.seed;
+    options.scene = options.replayed.scene;
+    options.level = options.replayed.level;
+    // A replay starts a level as the recorded run did, through the map.
+    if (options.level > 0) {
+      int checked = 0;
+      if (std::string err = CheckLevelNumber(std::to_string(options.level), checked); !err.empty()) {
+        return std::string("--replay: ") + options.replay + ": /start/level: " + err;
+      }
+    }
+  }
   // The level file is looked up through the asset roots set above.
   if (options.autoplay) {
     for (int level : {options.range.first, options.range.last}) {
       int checked = 0;
       if (std::string err = CheckLevelNumber(std::to_string(level), checked); !err.empty()) {
-        std::cerr << "tumblepaw: --levels: " << err << "\n";
-        return 2;
+        return std::string("--levels: ") + err;
       }
     }
     options.level = options.range.first;
-  } else if (levelGiven) {
-    if (std::string err = CheckLevelNumber(levelText, options.level); !err.empty()) {
-      std::cerr << "tumblepaw: --level: " << err << "\n";
-      return 2;
+  } else if (options.levelGiven) {
+    if (std::string err = CheckLevelNumber(options.levelText, options.level); !err.empty()) {
+      return std::string("--level: ") + err;
     }
   }
+  return "";
+}
 
+std::string OpenWindow(const Options& options, Session& s) {
   // The window opens before the store: without a display there is nothing
   // else to do. It finds its sounds and sprites through the asset roots set
   // above, and outlives the world below, whose teardown may still reach the
   // sound.
-  std::unique_ptr<desktop::DesktopApp> app;
   if (!options.headless) {
     desktop::DesktopOptions window;
     window.width = kDefaultWindowWidth;
@@ -388,108 +596,145 @@ int RunApp(int argc, char** argv) {
     window.frames = options.framesGiven ? options.frames : -1;
     window.screenshot = options.screenshot;
     // The bot's demo plays at the game's own speed.
-    window.scriptRealTime = options.realtime || options.autoplay;
+    window.scriptRealTime = options.realtime || options.autoplay || !options.replay.empty();
     std::string err;
-    app = desktop::DesktopApp::Open(window, err);
-    if (!app) {
-      std::cerr << "tumblepaw: " << err << "\n";
-      return 2;
+    s.app = desktop::DesktopApp::Open(window, err);
+    if (!s.app) {
+      return std::string(err);
     }
   }
 
   // Without a window the clips are still made, silently, so that their lengths
   // (and so AudioSource.isPlaying) are the same headless as on the desktop.
-  if (!app) desktop::ClipSynth::LoadAssets();
+  if (!s.app) desktop::ClipSynth::LoadAssets();
+  return "";
+}
 
-  const std::filesystem::path dataDir =
-      options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
-  std::unique_ptr<SettingsStore> store = OpenStore(dataDir);
-  SetActiveSettingsStore(store.get());
+// The store (a replay's is in memory), raised for the bot's first level.
+std::string OpenSessionStore(const Options& options, Session& s) {
+  s.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+  if (options.replay.empty()) {
+    s.store = OpenStore(s.dataDir);
+  } else {
+    s.store = std::make_unique<MemorySettingsStore>();
+    if (std::string err = RestoreStore(options.replayed.store, *s.store); !err.empty()) {
+      return std::string("--replay: ") + options.replay + ": " + err;
+    }
+  }
+  SetActiveSettingsStore(s.store.get());
   // The tour spends a snail: the folder owns exactly one at the start.
   if (options.autoplay && options.tour) {
-    const bool stored = store->HasKey(key::kSnail);
-    const int owned = store->GetInt(key::kSnail, 0);
-    store->SetInt(key::kSnail, 1);
-    store->Save();
+    const bool stored = s.store->HasKey(key::kSnail);
+    const int owned = s.store->GetInt(key::kSnail, 0);
+    s.store->SetInt(key::kSnail, 1);
+    s.store->Save();
     std::cerr << "autoplay: tour: the snails owned were "
               << (stored ? std::to_string(owned) : std::string("not stored yet")) << "; set to 1 in "
-              << dataDir.string() << " so that the Snail button runs the snail\n";
+              << s.dataDir.string() << " so that the Snail button runs the snail\n";
   }
   // The bot starts its first level from the map like a player, so that level
   // must be open there: a store that has not reached it is raised to it, and
   // saved.
   if (options.autoplay) {
-    const bool stored = store->HasKey(key::kValueMaxLevel);
-    const int reached = store->GetInt(key::kValueMaxLevel, 0);
+    const bool stored = s.store->HasKey(key::kValueMaxLevel);
+    const int reached = s.store->GetInt(key::kValueMaxLevel, 0);
     // Level 1 is open on a first run anyway (the map stores it).
     if (options.range.first > 1 && reached < options.range.first) {
-      store->SetInt(key::kValueMaxLevel, options.range.first);
-      store->Save();
+      s.store->SetInt(key::kValueMaxLevel, options.range.first);
+      s.store->Save();
       std::cerr << "autoplay: the highest level reached was "
                 << (stored ? std::to_string(reached) : std::string("not stored yet")) << "; raised to "
-                << options.range.first << " in " << dataDir.string() << " so that level " << options.range.first
+                << options.range.first << " in " << s.dataDir.string() << " so that level " << options.range.first
                 << " can be chosen on the map\n";
     }
   }
+  return "";
+}
 
-  const bool scriptedServices = options.services.empty() ? !app : options.services == "scripted";
-  const DeploymentSettings deployment = LoadDeployment(options);
-  ScriptedHandles fakes;
-  std::shared_ptr<OutsideServices> services;
-  if (scriptedServices) {
-    services = MakeScriptedServices(deployment, dataDir, &fakes);
+void ComposeServices(const Options& options, Session& s) {
+  // Recorded and replayed runs use the scripted services, which behave the
+  // same in the window and headless.
+  const bool recorded = !options.record.empty() || !options.replay.empty();
+  s.scriptedServices = options.services.empty() ? (!s.app || recorded) : options.services == "scripted";
+  // What a recording starts from: the store as the run finds it.
+  if (!options.record.empty() || (options.autoplay && !options.tour && !options.human)) {
+    s.recording.game = TP_VERSION;
+    s.recording.seed = options.seed;
+    s.recording.mode = options.autoplay ? "autoplay" : "play";
+    s.recording.scene = options.scene;
+    s.recording.level = options.level;
+    s.recording.lastLevel = options.autoplay ? options.range.last : 0;
+    s.recording.store = s.store->Dump();
+  }
+  s.deployment = LoadDeployment(options);
+  if (s.scriptedServices) {
+    s.services = MakeScriptedServices(s.deployment, s.dataDir, &s.fakes);
   } else {
     desktop::DesktopServiceOptions serviceOptions;
     serviceOptions.adLoadSeconds = options.adLoadSeconds;
     serviceOptions.pushMessage = options.pushMessage;
-    services = desktop::MakeDesktopServices(deployment, dataDir, app.get(), serviceOptions);
+    s.services = desktop::MakeDesktopServices(s.deployment, s.dataDir, s.app.get(), serviceOptions);
   }
+}
 
+// ---- run --------------------------------------------------------------------
+
+int RunHumanTries(const Options& options, Session& s) {
   // Every try of the person-model bot starts a fresh game on the level, from
   // the map, with services of its own; the store is shared, so each level is
   // opened on the map first (the store is only ever raised).
-  if (options.autoplay && options.human) {
-    bool raisedSaid = false;
-    const TryWorldMaker makeWorld = [&](int level, uint32_t seed, std::string& why) -> std::unique_ptr<World> {
-      if (store->GetInt(key::kValueMaxLevel, 0) < level && level > 1) {
-        store->SetInt(key::kValueMaxLevel, level);
-        store->Save();
-        if (!raisedSaid)
-          std::cerr << "autoplay: human: the highest level reached is raised to each level before its tries, in "
-                    << dataDir.string() << ", so that the level can be chosen on the map\n";
-        raisedSaid = true;
-      }
-      auto world = std::make_unique<World>();
-      world->Seed(seed);
-      world->SetServices(MakeScriptedServices(deployment, dataDir, nullptr));
-      world->SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
-      Options tryOptions = options;
-      tryOptions.level = level;
-      if (!LoadStartScene(*world, tryOptions, "--levels")) {
-        why = "the level could not be started (see above)";
-        return nullptr;
-      }
-      return world;
-    };
-    const int humanStatus = RunHumanHeadless(makeWorld, options.range, options.seeds, g_stopRequested, std::cout,
-                                             std::cerr, isatty(fileno(stderr)) != 0);
-    store->Save();
-    SetActiveSettingsStore(nullptr);
-    return humanStatus;
-  }
+  bool raisedSaid = false;
+  const TryWorldMaker makeWorld = [&](int level, uint32_t seed, std::string& why) -> std::unique_ptr<World> {
+    if (s.store->GetInt(key::kValueMaxLevel, 0) < level && level > 1) {
+      s.store->SetInt(key::kValueMaxLevel, level);
+      s.store->Save();
+      if (!raisedSaid)
+        std::cerr << "autoplay: human: the highest level reached is raised to each level before its tries, in "
+                  << s.dataDir.string() << ", so that the level can be chosen on the map\n";
+      raisedSaid = true;
+    }
+    auto world = std::make_unique<World>();
+    world->Seed(seed);
+    world->SetServices(MakeScriptedServices(s.deployment, s.dataDir, nullptr));
+    world->SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
+    Options tryOptions = options;
+    tryOptions.level = level;
+    tryOptions.seed = seed;
+    RunLoop start(*world);
+    if (!LoadStartScene(start, tryOptions, "--levels")) {
+      why = "the level could not be started (see above)";
+      return nullptr;
+    }
+    return world;
+  };
+  return RunHumanHeadless(makeWorld, options.range, options.seeds, g_stopRequested, std::cout, std::cerr,
+                          isatty(fileno(stderr)) != 0);
+}
 
+int RunWorld(const Options& options, Session& s) {
   int status;
   {
     World world;
     world.Seed(options.seed);
-    world.SetServices(services);
+    world.SetServices(s.services);
     world.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
-    if (!options.scenario.empty()) {
-      ScenarioRunner runner(world, *store, std::cout, std::cerr);
-      AddPlayCommand(runner, world);
-      if (scriptedServices) AddServiceCommands(runner, fakes);
-      if (app) {
-        ScenarioWindow window(runner, *app, world, g_stopRequested, std::cout);
+    std::unique_ptr<WindowPresenter> window;
+    // Desktop play presents its own frames; every other run in the window
+    // shows the frames the loop steps.
+    const bool desktopPlay = s.app && options.scenario.empty() && !options.autoplay && options.replay.empty();
+    if (s.app && !desktopPlay) window = std::make_unique<WindowPresenter>(*s.app, world);
+    RunLoop loop(world, window.get());
+    InputRecorder recorder(s.recording, *s.store);
+    if (!options.replay.empty()) {
+      status = RunReplay(loop, options, *s.store, recorder);
+      if (status == 0) status = FinishRecording(recorder, world, options, s.dataDir, status);
+    } else if (!options.scenario.empty()) {
+      ScenarioRunner runner(world, *s.store, std::cout, std::cerr);
+      runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });
+      AddPlayCommand(runner, world, options.seed);
+      if (s.scriptedServices) AddServiceCommands(runner, s.fakes);
+      if (window) {
+        ScenarioWindow scenarioWindow(runner, loop, *window, g_stopRequested, std::cout);
         status = runner.RunFile(options.scenario);
       } else {
         // Ctrl-C ends a long script between frames, as it ends a headless run.
@@ -498,26 +743,54 @@ int RunApp(int argc, char** argv) {
         status = runner.RunFile(options.scenario);
       }
     } else if (options.autoplay) {
-      if (!LoadStartScene(world, options, "--levels")) {
+      if (!LoadStartScene(loop, options, "--levels")) {
         status = 2;
-      } else if (app) {
-        status = RunAutoplayWindow(world, *app, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
-                                   {options.framesGiven ? options.frames : -1, options.screenshot});
       } else {
-        status = RunAutoplayHeadless(world, options.range, g_stopRequested, std::cout, std::cerr,
-                                     isatty(fileno(stderr)) != 0, options.tour,
-                                     AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
+        if (!s.recording.game.empty()) recorder.Attach(loop);
+        if (window) {
+          status = RunAutoplayWindow(loop, *window, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
+                                     {options.framesGiven ? options.frames : -1, options.screenshot});
+        } else {
+          status = RunAutoplayHeadless(loop, options.range, g_stopRequested, std::cout, std::cerr,
+                                       isatty(fileno(stderr)) != 0, options.tour,
+                                       AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
+        }
+        status = FinishRecording(recorder, world, options, s.dataDir, status);
       }
-    } else if (app) {
-      status = RunDesktop(world, options, *app);
+    } else if (s.app) {
+      status = RunDesktop(world, options, *s.app, options.record.empty() ? nullptr : &recorder);
+      if (status != 2) status = FinishRecording(recorder, world, options, s.dataDir, status);
     } else {
-      status = RunHeadless(world, options);
+      status = RunHeadless(loop, options, options.record.empty() ? nullptr : &recorder);
+      if (status != 2) status = FinishRecording(recorder, world, options, s.dataDir, status);
     }
   }
+  return status;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  Options options;
+  if (std::optional<int> exit = ParseCommandLine(argc, argv, options)) return *exit;
+  SetUpEngine(options);
+  if (std::string err = ReadStart(options); !err.empty()) {
+    std::cerr << "tumblepaw: " << err << "\n";
+    return 2;
+  }
+  Session session;
+  for (auto step : {OpenWindow, OpenSessionStore})
+    if (std::string err = step(options, session); !err.empty()) {
+      std::cerr << "tumblepaw: " << err << "\n";
+      if (session.store) SetActiveSettingsStore(nullptr);
+      return 2;
+    }
+  ComposeServices(options, session);
+  const int status = options.autoplay && options.human ? RunHumanTries(options, session) : RunWorld(options, session);
   // An orderly exit keeps everything written so far.
-  store->Save();
+  session.store->Save();
   SetActiveSettingsStore(nullptr);
-  app.reset();
+  session.app.reset();
   return status;
 }
 

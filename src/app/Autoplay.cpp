@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "app/RunLoop.h"
+#include "app/WindowPresenter.h"
 #include "bot/AutoPlayer.h"
 #include "bot/AutoplayReport.h"
 #include "bot/AutoplayTour.h"
@@ -17,7 +19,7 @@
 #include "bot/LookAheadReport.h"
 #include "bot/RunRecorder.h"
 #include "camera/RotationCamera.h"
-#include "desktop/DesktopApp.h"
+#include "engine/DataReader.h"
 #include "engine/World.h"
 #include "flow/LevelManager.h"
 #include "platform/Camera.h"
@@ -26,8 +28,6 @@
 namespace tp {
 
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,16 +65,57 @@ Button* HelpPanelCloseButton(GameObject& object) {
 }
 
 // A fresh store shows the help panel at the first level start and stops the
-// game until it is closed; the bot closes it as a player would.
-void CloseHelpPanelIfShown() {
+// game until it is closed; the bot closes it as a player would, with a click
+// in the next frame's input.
+void CloseHelpPanelIfShown(FrameInput& input) {
   LevelManager* map = LevelManager::_instance.get();
   GameObject* panel = map ? map->helpPanel().get() : nullptr;
   if (!panel || !panel->activeInHierarchy()) return;
-  if (Button* close = HelpPanelCloseButton(*panel)) {
-    std::string why;
-    UiEvents::ClickObject(close->gameObject(), why);
-  }
+  if (Button* close = HelpPanelCloseButton(*panel)) input.clicks.push_back(PathOf(close->gameObject()));
 }
+
+// The bot as the loop's input source: each frame gets the tap the bot
+// decided after the frame before.
+class BotInput : public InputSource {
+ public:
+  BotInput(AutoPlayer& bot, RunRecorder& run, AutoplayTour* guide, const std::atomic<bool>& stopRequested)
+      : bot_(bot), run_(run), guide_(guide), stopRequested_(stopRequested) {}
+
+  std::optional<FrameInput> Next(World&, int) override {
+    if (run_.done()) return std::nullopt;
+    if (stopRequested_) {
+      run_.Abort("stopped by a signal");
+      return std::nullopt;
+    }
+    FrameInput input;
+    CloseHelpPanelIfShown(input);
+    input.tap = tap_;
+    pressed_ = tap_;
+    return input;
+  }
+
+  void AfterFrame(World&, int) override {
+    run_.Observe();
+    tap_ = bot_.Look();
+    if (guide_) {
+      tap_ = guide_->FilterTap(tap_, bot_, run_);
+      guide_->Step(run_);
+    }
+    if (afterFrame_) afterFrame_(pressed_);
+  }
+
+  // Called after each frame with whether it was given a tap.
+  void OnAfterFrame(std::function<void(bool pressed)> then) { afterFrame_ = std::move(then); }
+
+ private:
+  AutoPlayer& bot_;
+  RunRecorder& run_;
+  AutoplayTour* guide_;
+  const std::atomic<bool>& stopRequested_;
+  bool tap_ = false;
+  bool pressed_ = false;
+  std::function<void(bool)> afterFrame_;
+};
 
 std::unique_ptr<AutoplayTour> StartTour(bool tour, AutoplayRange range, RunRecorder& run, std::ostream& err) {
   if (!tour) return nullptr;
@@ -104,18 +145,21 @@ std::string ParseLevelRange(std::string_view text, AutoplayRange& range) {
   return "";
 }
 
-int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
+int RunAutoplayHeadless(RunLoop& loop, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
                         std::ostream& err, bool errIsTerminal, bool tour, AutoplayReportOptions report) {
+  World& world = loop.world();
   AutoPlayer bot;
   RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
   const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
+  BotInput input(bot, run, guide.get(), stopRequested);
   std::unique_ptr<lookahead::LookAheadRecorder> lookAhead;
   if (report.lookAhead)
     lookAhead = std::make_unique<lookahead::LookAheadRecorder>(lookahead::LookAheadRecorder::Hooks{
         [&](bool press) {
-          world.input().pointerPressed = press;
-          world.Step(kFrameSeconds);
-          CloseHelpPanelIfShown();
+          FrameInput frame;
+          CloseHelpPanelIfShown(frame);
+          frame.tap = press;
+          loop.Step(frame);
           run.Observe();
         },
         [&] { return bot.Look(); }, [&] { return run.done() && !run.succeeded(); }});
@@ -123,29 +167,13 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
   const Clock::time_point realStart = Clock::now();
   double lastProgress = -kProgressSeconds;
   int lastProgressLevels = 0;
-  bool tap = false;
   bool progressShown = false;
 
-  while (!run.done()) {
-    if (stopRequested) {
-      run.Abort("stopped by a signal");
-      break;
-    }
-    world.input().pointerPressed = tap;
-    const bool pressed = tap;
-    world.Step(kFrameSeconds);
-    CloseHelpPanelIfShown();
-    run.Observe();
-    tap = bot.Look();
-    if (guide) {
-      tap = guide->FilterTap(tap, bot, run);
-      guide->Step(run);
-    }
+  input.OnAfterFrame([&](bool pressed) {
     if (lookAhead) lookAhead->AfterFrame(pressed, run.currentLevel());
-
     // Reading the clock every frame costs next to nothing against a frame.
     const double real = SecondsSince(realStart);
-    if (real - lastProgress < kProgressSeconds) continue;
+    if (real - lastProgress < kProgressSeconds) return;
     const int done = run.levelsFinished();
     if (errIsTerminal) {
       err << "\r" << autoplay::ProgressLine(done, run.levelCount(), world.time() - gameStart, real) << std::flush;
@@ -156,7 +184,8 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
       lastProgressLevels = done - done % kProgressLevels;
       lastProgress = real;
     }
-  }
+  });
+  loop.Run(input, RunLoop::Limits{-1, nullptr, false});
 
   const double gameSeconds = world.time() - gameStart;
   const double realSeconds = SecondsSince(realStart);
@@ -178,52 +207,34 @@ int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<boo
   return status;
 }
 
-int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
+int RunAutoplayWindow(RunLoop& loop, WindowPresenter& window, AutoplayRange range,
                       const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour,
                       const AutoplayWindowStop& stop) {
+  World& world = loop.world();
   AutoPlayer bot;
   RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
   const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
+  BotInput input(bot, run, guide.get(), stopRequested);
   const double gameStart = world.time();
   const Clock::time_point realStart = Clock::now();
-  bool tap = false;
 
-  std::string screenshotError;
-  app.BeginScriptedFrames(world);
-  for (int frameCount = 1; !run.done(); ++frameCount) {
-    if (stopRequested) {
-      run.Abort("stopped by a signal");
-      break;
-    }
-    const bool last = frameCount == stop.frames;
-    world.input().pointerPressed = tap;
-    world.Step(kFrameSeconds);
-    const desktop::DesktopApp::ScriptedFrame frame =
-        app.FinishScriptedFrame(last ? std::filesystem::path(stop.screenshot) : std::filesystem::path());
-    if (last) {
-      screenshotError = frame.screenshotError;
-      run.Abort("stopped after " + std::to_string(stop.frames) + " frames (--frames)");
-      break;
-    }
-    CloseHelpPanelIfShown();
-    run.Observe();
-    tap = bot.Look();
-    if (guide) {
-      tap = guide->FilterTap(tap, bot, run);
-      guide->Step(run);
-    }
-    if (frame.closed)
-      run.Abort("the window was closed");
-    else if (frame.backKey)
-      run.Abort("ended with the back key");
-  }
-  app.EndScriptedFrames(world);
+  input.OnAfterFrame([&](bool) {
+    if (window.backKey()) run.Abort("ended with the back key");
+    // The frame before the last one sets up its picture.
+    if (stop.frames >= 1 && loop.frames() == stop.frames - 1 && !stop.screenshot.empty())
+      window.ShootNextFrame(stop.screenshot);
+  });
+  if (stop.frames == 1 && !stop.screenshot.empty()) window.ShootNextFrame(stop.screenshot);
+  const int stepped = loop.Run(input, RunLoop::Limits{stop.frames, nullptr, false});
+  if (!loop.stopped().empty()) run.Abort(loop.stopped());
+  const bool stoppedByCount = stop.frames >= 1 && stepped == stop.frames && !run.done();
+  if (stoppedByCount) run.Abort("stopped after " + std::to_string(stop.frames) + " frames (--frames)");
 
   autoplay::WriteTable(out, run, world.time() - gameStart, SecondsSince(realStart));
-  if (stop.frames >= 1 && !run.succeeded()) {
+  if (stoppedByCount) {
     // Stopped on purpose: what counts is the picture.
-    if (!screenshotError.empty()) {
-      err << "tumblepaw: " << screenshotError << "\n";
+    if (!window.screenshotError().empty()) {
+      err << "tumblepaw: " << window.screenshotError() << "\n";
       return 1;
     }
     if (!stop.screenshot.empty()) err << "screenshot: wrote " << stop.screenshot << "\n";
@@ -280,27 +291,47 @@ void DescribeLastTile(const HumanPlayer& person, double now, human::TryResult& o
                                                  : " tapped early");
 }
 
+// The person model as the loop's input source.
+class PersonInput : public InputSource {
+ public:
+  PersonInput(HumanPlayer& person, RunRecorder& run, const std::atomic<bool>& stopRequested)
+      : person_(person), run_(run), stopRequested_(stopRequested) {}
+  std::optional<FrameInput> Next(World&, int) override {
+    if (run_.done()) return std::nullopt;
+    if (stopRequested_) {
+      run_.Abort("stopped by a signal");
+      return std::nullopt;
+    }
+    FrameInput input;
+    CloseHelpPanelIfShown(input);
+    input.tap = tap_;
+    return input;
+  }
+  void AfterFrame(World& world, int) override {
+    run_.Observe();
+    const Camera* camera = Camera::main();
+    tap_ = camera && person_.Look(SeePicture(world.Roots(), *camera), world.time(), kFrameSeconds);
+    // The mode goes back to none at a death: keep the one the runner died in.
+    if (person_.seesRunner())
+      if (const RotationCamera* turns = RotationCamera::_instance.get()) cameraMode = turns->state;
+  }
+  int cameraMode = 0;
+
+ private:
+  HumanPlayer& person_;
+  RunRecorder& run_;
+  const std::atomic<bool>& stopRequested_;
+  bool tap_ = false;
+};
+
 human::TryResult PlayTry(World& world, int level, uint32_t seed, const std::atomic<bool>& stopRequested) {
   HumanPlayer person(HumanPlayer::TrySeed(seed, level));
   RunRecorder run(level, level, level == LevelManager::kLevelCount);
   const double start = world.time();
-  int cameraMode = 0;
-  bool tap = false;
-  while (!run.done()) {
-    if (stopRequested) {
-      run.Abort("stopped by a signal");
-      break;
-    }
-    world.input().pointerPressed = tap;
-    world.Step(kFrameSeconds);
-    CloseHelpPanelIfShown();
-    run.Observe();
-    const Camera* camera = Camera::main();
-    tap = camera && person.Look(SeePicture(world.Roots(), *camera), world.time(), kFrameSeconds);
-    // The mode goes back to none at a death: keep the one the runner died in.
-    if (person.seesRunner())
-      if (const RotationCamera* turns = RotationCamera::_instance.get()) cameraMode = turns->state;
-  }
+  PersonInput input(person, run, stopRequested);
+  RunLoop loop(world);
+  loop.Run(input, RunLoop::Limits{-1, nullptr, false});
+  const int cameraMode = input.cameraMode;
   human::TryResult r;
   r.level = level;
   r.seed = seed;

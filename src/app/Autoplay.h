@@ -26,9 +26,8 @@
 namespace tp {
 
 class World;
-namespace desktop {
-class DesktopApp;
-}
+class RunLoop;
+class WindowPresenter;
 
 struct AutoplayRange {
   int first = 1;
@@ -52,8 +51,9 @@ struct AutoplayReportOptions {
 // level files.
 std::string ParseLevelRange(std::string_view text, AutoplayRange& range);
 
-// `world` has the play scene loaded and level range.first started in it.
-int RunAutoplayHeadless(World& world, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
+// The loop's world has the play scene loaded and level range.first started
+// in it; the bot is the loop's input source.
+int RunAutoplayHeadless(RunLoop& loop, AutoplayRange range, const std::atomic<bool>& stopRequested, std::ostream& out,
                         std::ostream& err, bool errIsTerminal, bool tour = false, AutoplayReportOptions report = {});
 // The demo in the window. With `frames` >= 1 it stops after that many frames,
 // writing the last one to `screenshot` when that is not empty (exit 1 if it
@@ -62,7 +62,7 @@ struct AutoplayWindowStop {
   int frames = -1;  // -1: play the range to its end
   std::string screenshot;
 };
-int RunAutoplayWindow(World& world, desktop::DesktopApp& app, AutoplayRange range,
+int RunAutoplayWindow(RunLoop& loop, WindowPresenter& window, AutoplayRange range,
                       const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour = false,
                       const AutoplayWindowStop& stop = {});
 

@@ -9,40 +9,35 @@
 #pragma once
 
 #include <atomic>
-#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "app/RunLoop.h"
+#include "app/WindowPresenter.h"
+
 namespace tp {
 
 class ScenarioRunner;
-class World;
-
-namespace desktop {
-class DesktopApp;
-}
 
 class ScenarioWindow {
  public:
   // `out` gets a line for each screenshot written.
-  ScenarioWindow(ScenarioRunner& runner, desktop::DesktopApp& app, World& world, const std::atomic<bool>& stopRequested,
-                 std::ostream& out);
+  // The runner's frames are stepped by `loop`, which shows them through `presenter`.
+  ScenarioWindow(ScenarioRunner& runner, RunLoop& loop, WindowPresenter& presenter,
+                 const std::atomic<bool>& stopRequested, std::ostream& out);
   ~ScenarioWindow();
   ScenarioWindow(const ScenarioWindow&) = delete;
   ScenarioWindow& operator=(const ScenarioWindow&) = delete;
 
  private:
-  std::string AfterFrame();
+  std::string AfterFrame(const RunLoop& loop);
   std::string Screenshot(const std::vector<std::string>& args);
 
   ScenarioRunner& runner_;
-  desktop::DesktopApp& app_;
-  World& world_;
+  WindowPresenter& presenter_;
   const std::atomic<bool>& stopRequested_;
   std::ostream& out_;
-  std::filesystem::path pendingShot_;  // the file for the frame being stepped; empty for none
-  std::string shotError_;
 };
 
 }  // namespace tp

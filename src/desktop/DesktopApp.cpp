@@ -71,10 +71,7 @@ long long RealtimeNanoseconds() {
 
 }  // namespace
 
-DesktopApp::DesktopApp(const DesktopOptions& options)
-    : options_(options),
-      clock_(options.frames >= 0 ? FrameClock::kNominalFrameSeconds : 0),
-      hold_(options.frames >= 0) {}
+DesktopApp::DesktopApp(const DesktopOptions& options) : options_(options), hold_(options.frames >= 0) {}
 
 std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std::string& error) {
   // Without a display variable SDL may still find a console video device and
@@ -245,8 +242,12 @@ bool DesktopApp::PollEvents() {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         mapper_.ForgetPress();
         hold_.FocusLost();
+        focusChange_ = false;
       }
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hold_.FocusGained();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        hold_.FocusGained();
+        focusChange_ = true;
+      }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLetterbox();
     } else if (std::optional<RawInput> raw = InputMapper::FromSdl(event, scale, outputSize)) {
       mapper_.Map(*raw, box_, actions_);
@@ -286,23 +287,26 @@ DesktopApp::ScriptedFrame DesktopApp::FinishScriptedFrame(const std::filesystem:
   return frame;
 }
 
-int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
-  const bool scripted = options_.frames >= 0;
+void DesktopApp::BeginPlay(World& world) {
   world.SetRenderCallback([this, &world] { Draw(world); });
-  int status = 0;
-  int frames = 0;
-  bool quit = false, paused = false;
-  while (!quit && !stopRequested && !world.quitRequested() && (!scripted || frames < options_.frames)) {
-    const double frameStart = NowSeconds();
+  playFrames_ = 0;
+  playStatus_ = 0;
+  playPaused_ = false;
+}
+
+std::optional<FrameInput> DesktopApp::NextPlayFrame(World& world, const std::atomic<bool>& stopRequested) {
+  const bool scripted = options_.frames >= 0;
+  if (scripted && playFrames_ >= options_.frames) return std::nullopt;
+  while (!stopRequested) {
+    playFrameStart_ = NowSeconds();
     UpdateLetterbox();
-    quit = PollEvents();
-    if (quit) break;
+    if (PollEvents()) return std::nullopt;
 
     // A minimised or hidden window, or one that lost the focus, holds the
     // game (and its sound), as a phone holds an app in the background.
     if (hold_.Holds(WindowHidden())) {
-      if (!paused) {
-        paused = true;
+      if (!playPaused_) {
+        playPaused_ = true;
         AudioBackend::Current().SetPaused(true);
         Log().debug("the window is minimised, hidden or lost the focus: the game holds");
       }
@@ -310,49 +314,58 @@ int DesktopApp::Run(World& world, const std::atomic<bool>& stopRequested) {
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
     }
-    if (paused) {
-      paused = false;
+    if (playPaused_) {
+      playPaused_ = false;
       AudioBackend::Current().SetPaused(AudioListener::pause());
-      clock_.Resume(frameStart);
       Log().debug("the window is back: the game goes on at {:.2f} s", world.time());
     }
-
     UpdateLetterbox();
-    InputMapper::Apply(actions_, world);
+    FrameInput mapped = InputMapper::ToFrameInput(actions_);
     actions_.clear();
+    mapped.focus = focusChange_;
+    focusChange_.reset();
     if (audioOpening_.valid() && audioOpening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
       InstallAudio();
-    world.Step(clock_.Tick(frameStart));
-    ++frames;
-    if (scripted && frames == options_.frames && !options_.screenshot.empty()) {
-      const std::string err =
-          Capture::SaveRendererArea(renderer_, box_.x(), box_.y(), box_.width(), box_.height(), options_.screenshot);
-      if (!err.empty()) {
-        std::cerr << "tumblepaw: " << err << "\n";
-        status = 1;
-      } else {
-        std::cout << "tumblepaw: wrote " << options_.screenshot.string() << " (" << box_.width() << "x" << box_.height()
-                  << ")\n";
-      }
-    }
-    SDL_RenderPresent(renderer_);
-    // On the wall clock, so that the start-up benchmark can set it against
-    // the moment it launched the game.
-    if (frames == 1) Log().debug("first frame presented at {} ns of the realtime clock", RealtimeNanoseconds());
-    if (!scripted) PaceFrame(frameStart);
+    return mapped;
   }
-  world.SetRenderCallback(nullptr);
-  if (world.quitRequested()) Log().debug("the game asked to quit after {} frames", frames);
-  if (scripted) {
-    if (frames < options_.frames && !options_.screenshot.empty()) {
-      std::cerr << "tumblepaw: the run ended after " << frames << " of " << options_.frames
-                << " frames; no screenshot was written\n";
-      status = 1;
+  return std::nullopt;
+}
+
+void DesktopApp::PresentPlayFrame() {
+  const bool scripted = options_.frames >= 0;
+  ++playFrames_;
+  if (scripted && playFrames_ == options_.frames && !options_.screenshot.empty()) {
+    const std::string err =
+        Capture::SaveRendererArea(renderer_, box_.x(), box_.y(), box_.width(), box_.height(), options_.screenshot);
+    if (!err.empty()) {
+      std::cerr << "tumblepaw: " << err << "\n";
+      playStatus_ = 1;
+    } else {
+      std::cout << "tumblepaw: wrote " << options_.screenshot.string() << " (" << box_.width() << "x" << box_.height()
+                << ")\n";
     }
-    std::cout << "tumblepaw: ran " << frames << " frames of \"" << world.sceneName() << "\" (" << world.time()
+  }
+  SDL_RenderPresent(renderer_);
+  // On the wall clock, so that the start-up benchmark can set it against
+  // the moment it launched the game.
+  if (playFrames_ == 1) Log().debug("first frame presented at {} ns of the realtime clock", RealtimeNanoseconds());
+  if (!scripted) PaceFrame(playFrameStart_);
+}
+
+int DesktopApp::EndPlay(World& world) {
+  const bool scripted = options_.frames >= 0;
+  world.SetRenderCallback(nullptr);
+  if (world.quitRequested()) Log().debug("the game asked to quit after {} frames", playFrames_);
+  if (scripted) {
+    if (playFrames_ < options_.frames && !options_.screenshot.empty()) {
+      std::cerr << "tumblepaw: the run ended after " << playFrames_ << " of " << options_.frames
+                << " frames; no screenshot was written\n";
+      playStatus_ = 1;
+    }
+    std::cout << "tumblepaw: ran " << playFrames_ << " frames of \"" << world.sceneName() << "\" (" << world.time()
               << " s of game time), " << world.ObjectCount() << " objects in the scene\n";
   }
-  return status;
+  return playStatus_;
 }
 
 }  // namespace tp::desktop

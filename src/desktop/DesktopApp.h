@@ -17,6 +17,7 @@
 #include "desktop/FrameClock.h"
 #include "desktop/InputMapper.h"
 #include "desktop/Letterbox.h"
+#include "engine/FrameInput.h"
 #include "platform/Device.h"
 
 struct SDL_Window;
@@ -77,13 +78,21 @@ class DesktopApp {
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
-  // Plays `world` until the window is closed, `stopRequested` is set, the
-  // frame count of the options is reached, or the game asks to quit
-  // (Application::Quit: the frame that asked is finished and shown first).
-  // Returns the exit status: 0, or 1 when the screenshot could not be
-  // written, or was asked for and the run ended before its frame (the
-  // reason is on stderr). While WindowHold holds, no frame is stepped.
-  int Run(World& world, const std::atomic<bool>& stopRequested);
+  // ---- the player's frames, stepped by the app's run loop ----------------
+  // BeginPlay sets the world to draw into the window; then, for each frame,
+  // NextPlayFrame reads the window's events and returns the frame's input
+  // (nullopt: the window was closed, `stopRequested` is set or the frame
+  // count of the options is reached), the caller gives it to the world and
+  // steps it, and PresentPlayFrame shows the frame (writing the screenshot
+  // at the last of a frame count) and holds the loop to 60 frames a second.
+  // While WindowHold holds, NextPlayFrame waits and no frame is stepped.
+  // EndPlay returns the exit status: 0, or 1 when the screenshot could not
+  // be written, or was asked for and the run ended before its frame (the
+  // reason is on stderr).
+  void BeginPlay(World& world);
+  std::optional<FrameInput> NextPlayFrame(World& world, const std::atomic<bool>& stopRequested);
+  void PresentPlayFrame();
+  int EndPlay(World& world);
 
   // ---- frames stepped by someone else (a scenario script) ----------------
   // From BeginScriptedFrames to EndScriptedFrames the caller steps `world`,
@@ -145,8 +154,12 @@ class DesktopApp {
   Letterbox box_;
   InputMapper mapper_;
   std::vector<InputAction> actions_;
-  FrameClock clock_;
   WindowHold hold_;
+  std::optional<bool> focusChange_;  // the last focus change since the frame before
+  int playFrames_ = 0;
+  int playStatus_ = 0;
+  bool playPaused_ = false;
+  double playFrameStart_ = 0;
   double scriptedFrameStart_ = 0;
 };
 

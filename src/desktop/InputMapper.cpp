@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "engine/World.h"
-#include "platform/UI.h"
 
 namespace tp::desktop {
 
@@ -140,33 +139,40 @@ void InputMapper::PointerUp(Held source, int64_t finger, Vector2 output, const L
   out.push_back({InputAction::Kind::UiUp, box.OutputToGame(output), {}});
 }
 
-void InputMapper::Apply(const std::vector<InputAction>& actions, World& world) {
-  world.MakeCurrent();  // UiEvents act on the current world
+FrameInput InputMapper::ToFrameInput(const std::vector<InputAction>& actions) {
+  FrameInput frame;
   for (const InputAction& a : actions) {
     switch (a.kind) {
       case InputAction::Kind::UiDown:
-        UiEvents::PointerDown(a.position);
+        frame.pointer.push_back({PointerEvent::Kind::Down, a.position});
         break;
       case InputAction::Kind::UiMove:
-        UiEvents::PointerMove(a.position);
+        frame.pointer.push_back({PointerEvent::Kind::Move, a.position});
         break;
       case InputAction::Kind::UiUp:
-        UiEvents::PointerUp(a.position);
+        frame.pointer.push_back({PointerEvent::Kind::Up, a.position});
         break;
       case InputAction::Kind::Tap:
-        world.input().pointerPressed = true;
-        world.input().pointerPosition = a.position;
+        frame.tap = true;
+        frame.pointerPosition = a.position;
         break;
       case InputAction::Kind::Key:
-        world.input().keysPressed.insert(a.key);
+        frame.keys.push_back(a.key);
         break;
       case InputAction::Kind::Text:
-        world.input().typedText += a.key;
+        frame.text += a.key;
         break;
       case InputAction::Kind::ToggleFullscreen:
         break;
     }
   }
+  // The pointer is where the frame's last pointer event left it.
+  if (!frame.pointer.empty()) frame.pointerPosition = frame.pointer.back().position;
+  return frame;
+}
+
+void InputMapper::Apply(const std::vector<InputAction>& actions, World& world) {
+  world.SetFrameInput(ToFrameInput(actions));
 }
 
 }  // namespace tp::desktop

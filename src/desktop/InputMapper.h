@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "desktop/Letterbox.h"
+#include "engine/FrameInput.h"
 #include "platform/Math.h"
 
 union SDL_Event;
@@ -77,9 +78,11 @@ class InputMapper {
   // Appends the actions for one event, given where the game area is now.
   void Map(const RawInput& input, const Letterbox& box, std::vector<InputAction>& out);
 
-  // Feeds actions into the world's next frame, in order. Call before
-  // World::Step; UI handlers (a button's click) run inside this call.
-  // ToggleFullscreen is the shell's and is skipped here.
+  // The frame's input for World::SetFrameInput: UI events in order, the
+  // taps, keys and text. ToggleFullscreen is the shell's and is left out.
+  static FrameInput ToFrameInput(const std::vector<InputAction>& actions);
+  // Feeds actions into the world's next frame (SetFrameInput of the above).
+  // Call before World::Step; UI handlers (a button's click) run inside it.
   static void Apply(const std::vector<InputAction>& actions, World& world);
 
   // The window lost the focus: a held pointer may never report its release,

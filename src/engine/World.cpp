@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/Assert.h"
+#include "engine/ui/UiEventSystem.h"
 #include "platform/Log.h"
 
 namespace tp {
@@ -527,6 +528,53 @@ void World::SetServices(std::shared_ptr<OutsideServices> services) {
   if (!services) services = std::make_shared<OutsideServices>();
   services->FillMissingWithOff();
   services_ = std::move(services);
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (GameObject* root : Roots()) {
+    if (root->name != first) continue;
+    if (slash == std::string_view::npos) return root;
+    if (Transform* t = root->transform().Find(std::string(path.substr(slash + 1)))) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+std::string World::SetFrameInput(const FrameInput& frame) {
+  MakeCurrent();
+  std::string failed;
+  UiEventSystem& ui = System<UiEventSystem>();
+  for (const std::string& path : frame.clicks) {
+    std::string why;
+    GameObject* object = FindByPath(path);
+    if (!object)
+      why = path + " not found";
+    else
+      ui.ClickObject(*object, why);
+    if (!why.empty() && failed.empty()) failed = why;
+  }
+  for (const PointerEvent& e : frame.pointer) {
+    input_.pointerPosition = e.position;
+    switch (e.kind) {
+      case PointerEvent::Kind::Down:
+        input_.pointerPressed = true;
+        ui.PointerDown(e.position);
+        break;
+      case PointerEvent::Kind::Move:
+        ui.PointerMove(e.position);
+        break;
+      case PointerEvent::Kind::Up:
+        ui.PointerUp(e.position);
+        break;
+    }
+  }
+  if (frame.tap) input_.pointerPressed = true;
+  if (frame.pointerPosition) input_.pointerPosition = *frame.pointerPosition;
+  input_.keysPressed.insert(frame.keys.begin(), frame.keys.end());
+  input_.typedText += frame.text;
+  if (frame.focus) input_.focused = *frame.focus;
+  return failed;
 }
 
 void World::Step(double frameSeconds) {

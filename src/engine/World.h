@@ -16,7 +16,7 @@
 //
 // Frame order (Step):
 //   0. destroys asked for between frames take effect (before anything plays)
-//   1. input of this frame is visible (set by the front end before Step)
+//   1. input of this frame is visible (given by SetFrameInput before Step)
 //   2. fixed steps: FixedUpdate, systems' fixed step (physics and triggers)
 //   3. Start of components not yet started, then Update
 //   4. routines waiting for a frame or for seconds; delayed destroys come due
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/EngineContext.h"
+#include "engine/FrameInput.h"
 #include "engine/Scheduler.h"
 #include "platform/GameObject.h"
 #include "platform/ObjectDef.h"
@@ -61,6 +62,8 @@ struct InputState {
   // Text typed in this frame (Input::inputString): UTF-8, '\b' a backspace,
   // '\n' Enter. Sources append; the frame's end clears it.
   std::string typedText;
+  // Whether the window has the focus (headless: always).
+  bool focused = true;
   void Clear() {
     pointerPressed = false;
     keysPressed.clear();
@@ -87,6 +90,16 @@ class World {
   // Runs one frame that advances real time by `frameSeconds`.
   void Step(double frameSeconds);
   void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+  // The input of the coming frame, from whatever source (window, script,
+  // bot, recording): UI clicks and pointer events run their handlers inside
+  // the call; the tap, keys and text are what Input reads during the next
+  // Step, which clears them at its end. Called more than once before a Step,
+  // the inputs add up. Returns "" or, for a click by path that could not be
+  // made, why (the rest of the input is still applied).
+  std::string SetFrameInput(const FrameInput& frame);
+  const InputState& input() const { return input_; }
+  // Tests and the services that cover the game (a login panel, an ad card)
+  // edit the frame's state in place.
   InputState& input() { return input_; }
 
   // ---- time --------------------------------------------------------------
@@ -97,6 +110,9 @@ class World {
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
   int frameCount() const { return frameCount_; }
+  // The next fixed step comes one whole fixed step after the present, as in
+  // a fresh world: a level started now steps alike whatever ran before.
+  void AlignFixedSteps() { fixedTime_ = time_; }
   static constexpr float kFixedStep = 0.02f;
   static constexpr int kMaxFixedStepsPerFrame = 8;
 
@@ -117,6 +133,8 @@ class World {
   Component* ResolveComponent(SlotId id) const;
 
   GameObject* Find(std::string_view nameOrPath) const;
+  // The object at a full path from its root ("Canvas/Panel/Play"), active or not.
+  GameObject* FindByPath(std::string_view path) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   Component* FindObjectOfType(const ComponentType& type) const;

@@ -171,9 +171,14 @@ ScenarioRunner::ScenarioRunner(World& world, SettingsStore& store, std::ostream&
 
 void ScenarioRunner::AddCommand(std::string name, Command command) { extra_[std::move(name)] = std::move(command); }
 
-bool ScenarioRunner::StepFrame() {
+bool ScenarioRunner::StepFrame(const FrameInput& input) {
   if (!stopped_.empty()) return false;
-  world_.Step(kFrameSeconds);
+  if (stepper_) {
+    stepper_(input);
+  } else {
+    world_.SetFrameInput(input);
+    world_.Step(kFrameSeconds);
+  }
   if (frameHook_) stopped_ = frameHook_();
   return stopped_.empty();
 }
@@ -217,310 +222,382 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& label) {
   return 0;
 }
 
+ScenarioRunner::Failure ScenarioRunner::Usage(const std::string& form) { return Failure{2, "usage: " + form}; }
+
+ScenarioRunner::Failure ScenarioRunner::Expected(std::string expected, std::string found) {
+  return Failure{1, "expected " + std::move(expected) + ", found " + std::move(found)};
+}
+
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ResolveField(const std::string& classField, FieldAt& at) {
+  const size_t dot = classField.find('.');
+  if (dot == std::string::npos) return Failure{2, "\"" + classField + "\" is not CLASS.FIELD"};
+  const std::string cls = classField.substr(0, dot), name = classField.substr(dot + 1);
+  const ComponentType* type = TypeRegistry::Get().Find(cls);
+  if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
+  at.field = type->FindField(name);
+  if (!at.field) return Failure{2, cls + " has no field \"" + name + "\""};
+  at.instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
+  if (!at.instance) return Failure{1, "expected an instance of " + cls + ", found none"};
+  return std::nullopt;
+}
+
+const std::map<std::string, ScenarioRunner::Builtin, std::less<>>& ScenarioRunner::Builtins() {
+  static const std::map<std::string, Builtin, std::less<>> table = {
+      {"scene", &ScenarioRunner::Scene},
+      {"frames", &ScenarioRunner::Frames},
+      {"wait", &ScenarioRunner::Wait},
+      {"tap", &ScenarioRunner::Tap},
+      {"key", &ScenarioRunner::Key},
+      {"type", &ScenarioRunner::Type},
+      {"click", &ScenarioRunner::Click},
+      {"call", &ScenarioRunner::Call},
+      {"set", &ScenarioRunner::Set},
+      {"save", &ScenarioRunner::Save},
+      {"deleteall", &ScenarioRunner::DeleteAll},
+      {"expect", &ScenarioRunner::Expect},
+      {"dump", &ScenarioRunner::Dump},
+  };
+  return table;
+}
+
 std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
   const std::string& cmd = w[0];
-  auto usage = [&](const std::string& form) { return Failure{2, "usage: " + form}; };
-  auto fail = [](std::string expected, std::string found) {
-    return Failure{1, "expected " + std::move(expected) + ", found " + std::move(found)};
-  };
-
-  // CLASS.FIELD -> the field and the instance it lives on.
-  struct FieldAt {
-    const FieldInfo* field = nullptr;
-    Component* instance = nullptr;
-  };
-  auto resolveField = [&](const std::string& classField, FieldAt& at) -> std::optional<Failure> {
-    const size_t dot = classField.find('.');
-    if (dot == std::string::npos) return Failure{2, "\"" + classField + "\" is not CLASS.FIELD"};
-    const std::string cls = classField.substr(0, dot), name = classField.substr(dot + 1);
-    const ComponentType* type = TypeRegistry::Get().Find(cls);
-    if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
-    at.field = type->FindField(name);
-    if (!at.field) return Failure{2, cls + " has no field \"" + name + "\""};
-    at.instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
-    if (!at.instance) return Failure{1, "expected an instance of " + cls + ", found none"};
-    return std::nullopt;
-  };
-
-  if (cmd == "scene") {
-    if (w.size() != 2) return usage("scene NAME");
-    if (!world_.LoadSceneNow(w[1])) return Failure{2, "scene \"" + w[1] + "\" cannot be loaded (see the log)"};
-    StepFrame();
-    return std::nullopt;
-  }
-  if (cmd == "frames") {
-    int64_t n = 0;
-    if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return usage("frames N");
-    for (int64_t i = 0; i < n; ++i)
-      if (!StepFrame()) break;
-    return std::nullopt;
-  }
-  if (cmd == "wait") {
-    double seconds = 0;
-    if (w.size() != 2 || !ParseDouble(w[1], seconds) || seconds < 0) return usage("wait SECONDS");
-    const double start = world_.time();
-    // Game time stands still at a time scale of 0; do not spin for ever.
-    const int64_t limit = static_cast<int64_t>(seconds / kFrameSeconds) * 100 + 600;
-    for (int64_t i = 0; world_.time() - start + 1e-9 < seconds; ++i) {
-      if (i >= limit) return Failure{1, "game time to pass " + w[1] + " s, found it stuck (time scale 0?)"};
-      if (!StepFrame()) break;
-    }
-    return std::nullopt;
-  }
-  if (cmd == "tap") {
-    if (w.size() != 1) return usage("tap");
-    world_.input().pointerPressed = true;
-    StepFrame();
-    return std::nullopt;
-  }
-  if (cmd == "key") {
-    if (w.size() != 2) return usage("key NAME");
-    world_.input().keysPressed.insert(w[1]);
-    // The editing keys type as they do in the window.
-    if (w[1] == "Backspace") world_.input().typedText += '\b';
-    if (w[1] == "Return") world_.input().typedText += '\n';
-    StepFrame();
-    return std::nullopt;
-  }
-  if (cmd == "type") {
-    if (w.size() != 2) return usage("type \"TEXT\"");
-    world_.input().typedText += w[1];
-    StepFrame();
-    return std::nullopt;
-  }
-  if (cmd == "click") {
-    if (w.size() != 2) return usage("click PATH");
-    GameObject* obj = FindAny(world_, w[1]);
-    if (!obj) return fail("a UI object at " + w[1], "none");
-    std::string why;
-    if (!UiEvents::ClickObject(*obj, why)) return fail(w[1] + " to be clickable", why);
-    world_.input().pointerPressed = true;  // a tap on a button is a tap too
-    StepFrame();
-    return std::nullopt;
-  }
-  if (cmd == "call") {
-    if (w.size() < 2) return usage("call CLASS.METHOD [ARG]");
-    const size_t dot = w[1].find('.');
-    if (dot == std::string::npos) return Failure{2, "\"" + w[1] + "\" is not CLASS.METHOD"};
-    const std::string cls = w[1].substr(0, dot), name = w[1].substr(dot + 1);
-    const ComponentType* type = TypeRegistry::Get().Find(cls);
-    if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
-    const MethodInfo* method = type->FindMethod(name);
-    if (!method) return Failure{2, cls + " has no bound method \"" + name + "\""};
-    Component* instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
-    if (!instance) return fail("an instance of " + cls, "none");
-    Json arg;
-    const std::string raw = Join(w, 2);
-    switch (method->arg) {
-      case ArgKind::None:
-        if (w.size() > 2) return Failure{2, cls + "." + name + " takes no argument"};
-        break;
-      case ArgKind::Int: {
-        int64_t v;
-        if (!ParseInt(raw, v)) return Failure{2, cls + "." + name + " takes an int, not \"" + raw + "\""};
-        arg = v;
-        break;
-      }
-      case ArgKind::Float: {
-        double v;
-        if (!ParseDouble(raw, v)) return Failure{2, cls + "." + name + " takes a float, not \"" + raw + "\""};
-        arg = v;
-        break;
-      }
-      case ArgKind::Bool: {
-        bool v;
-        if (!ParseBool(raw, v)) return Failure{2, cls + "." + name + " takes true or false, not \"" + raw + "\""};
-        arg = v;
-        break;
-      }
-      case ArgKind::String:
-        arg = raw;
-        break;
-    }
-    if (std::string err = method->call(*instance, arg); !err.empty()) return Failure{2, err};
-    return std::nullopt;
-  }
-  if (cmd == "set") {
-    if (w.size() >= 2 && w[1] == "pos") {
-      double x, y, z;
-      if (w.size() != 6 || !ParseDouble(w[3], x) || !ParseDouble(w[4], y) || !ParseDouble(w[5], z))
-        return usage("set pos KEY X Y Z");
-      store_.SetPosition(w[2], Vector3(float(x), float(y), float(z)));
-      return std::nullopt;
-    }
-    if (w.size() >= 2 && w[1] == "field") {
-      if (w.size() < 4) return usage("set field CLASS.FIELD VALUE");
-      FieldAt at;
-      if (auto f = resolveField(w[2], at)) return f;
-      const std::string raw = Join(w, 3);
-      Json value = ScriptValue(raw);
-      std::string err = at.field->set(*at.instance, value, nullptr);
-      if (!err.empty() && !value.is_string()) err = at.field->set(*at.instance, Json(raw), nullptr).empty() ? "" : err;
-      if (!err.empty()) return Failure{2, w[2] + ": " + err};
-      return std::nullopt;
-    }
-    if (w.size() < 4) return usage("set int|float|string KEY VALUE");
-    const std::string& kind = w[1];
-    const std::string raw = Join(w, 3);
-    if (kind == "int") {
-      int64_t v;
-      if (!ParseInt(raw, v) || v < INT32_MIN || v > INT32_MAX) return usage("set int KEY INT32");
-      store_.SetInt(w[2], static_cast<int32_t>(v));
-    } else if (kind == "float") {
-      double v;
-      if (!ParseDouble(raw, v)) return usage("set float KEY NUMBER");
-      store_.SetFloat(w[2], static_cast<float>(v));
-    } else if (kind == "string") {
-      store_.SetString(w[2], raw);
-    } else {
-      return usage("set int|float|string KEY VALUE");
-    }
-    return std::nullopt;
-  }
-  if (cmd == "save") {
-    store_.Save();
-    return std::nullopt;
-  }
-  if (cmd == "deleteall") {
-    store_.DeleteAll();
-    return std::nullopt;
-  }
-  if (cmd == "expect") {
-    if (w.size() < 2) return usage("expect WHAT ...");
-    const std::string& what = w[1];
-    if (what == "int" || what == "float" || what == "string") {
-      if (w.size() < 5 || !IsOp(w[3])) return usage("expect " + what + " KEY OP VALUE");
-      const std::string& key = w[2];
-      const std::string& op = w[3];
-      const std::string raw = Join(w, 4);
-      const std::string expected = what + " " + key + " " + op + " " + raw;
-      if (what == "int") {
-        int64_t v;
-        if (!ParseInt(raw, v)) return usage("expect int KEY OP INT");
-        const int32_t found = store_.GetInt(key);
-        if (!Compare<int64_t>(found, op, v)) return fail(expected, std::to_string(found));
-      } else if (what == "float") {
-        double v;
-        if (!ParseDouble(raw, v)) return usage("expect float KEY OP NUMBER");
-        const float found = store_.GetFloat(key);
-        if (!CompareFloat(found, op, v)) return fail(expected, Json(found).dump());
-      } else {
-        const std::string found = store_.GetString(key);
-        if (!Compare(found, op, raw)) return fail(expected, "\"" + found + "\"");
-      }
-      return std::nullopt;
-    }
-    if (what == "pos") {
-      double x, y, z;
-      if (w.size() != 7 || w[3] != "==" || !ParseDouble(w[4], x) || !ParseDouble(w[5], y) || !ParseDouble(w[6], z))
-        return usage("expect pos KEY == X Y Z");
-      const Vector3 p = store_.GetPosition(w[2]);
-      if (!CompareFloat(p.x, "==", x) || !CompareFloat(p.y, "==", y) || !CompareFloat(p.z, "==", z))
-        return fail("pos " + w[2] + " == " + Join(w, 4), Json::array({p.x, p.y, p.z}).dump());
-      return std::nullopt;
-    }
-    if (what == "has") {
-      bool v;
-      if (w.size() != 4 || !ParseBool(w[3], v)) return usage("expect has KEY true|false");
-      const bool found = store_.HasKey(w[2]);
-      if (found != v) return fail("has " + w[2] + " " + w[3], found ? "true" : "false");
-      return std::nullopt;
-    }
-    if (what == "field") {
-      if (w.size() < 5 || !IsOp(w[3])) return usage("expect field CLASS.FIELD OP VALUE");
-      FieldAt at;
-      if (auto f = resolveField(w[2], at)) return f;
-      const Json found = ReadableFieldValue(at.field->get(*at.instance));
-      const std::string& op = w[3];
-      const std::string raw = Join(w, 4);
-      Json expected = ScriptValue(raw);
-      bool ok;
-      if (found.is_number() && expected.is_number()) {
-        ok = CompareFloat(found.get<double>(), op, expected.get<double>());
-      } else if (found.is_string()) {
-        const std::string e = expected.is_string() ? expected.get<std::string>() : raw;
-        ok = Compare(found.get<std::string>(), op, e);
-      } else if (op == "==" || op == "!=") {
-        ok = JsonNear(found, expected) == (op == "==");
-      } else {
-        return Failure{2, w[2] + " holds " + Show(found) + ", which has no order"};
-      }
-      if (!ok) return fail("field " + w[2] + " " + op + " " + raw, Show(found));
-      return std::nullopt;
-    }
-    if (what == "text") {
-      if (w.size() != 5 || w[3] != "==") return usage("expect text PATH == \"TEXT\"");
-      GameObject* obj = FindAny(world_, w[2]);
-      if (!obj) return fail("a text label at " + w[2], "no object there");
-      Component* label = obj->GetComponent("Text");
-      const FieldInfo* field = label ? label->type().FindField("text") : nullptr;
-      if (!field) return fail("a text label at " + w[2], "an object without a Text");
-      const std::string found = field->get(*label).get<std::string>();
-      if (found != w[4]) return fail("text " + w[2] + " == \"" + w[4] + "\"", "\"" + found + "\"");
-      return std::nullopt;
-    }
-    if (what == "active") {
-      bool v;
-      if (w.size() != 4 || !ParseBool(w[3], v)) return usage("expect active PATH true|false");
-      GameObject* obj = FindAny(world_, w[2]);
-      if (!obj) return fail("an object at " + w[2], "none");
-      const bool found = obj->activeInHierarchy();
-      if (found != v) return fail("active " + w[2] + " " + w[3], found ? "true" : "false");
-      return std::nullopt;
-    }
-    if (what == "sound") {
-      // Whether CLIP was played (or played once) since the script began or the
-      // last `expect sound`; each check starts a new window.
-      bool v;
-      if (w.size() != 4 || !ParseBool(w[3], v)) return usage("expect sound CLIP true|false");
-      auto* recorder = dynamic_cast<RecordingAudioBackend*>(&AudioBackend::Current());
-      if (!recorder) return Failure{2, "expect sound needs the headless audio backend"};
-      std::string heard;
-      bool found = false;
-      for (const AudioEvent& e : recorder->events()) {
-        if (e.kind != AudioEvent::Kind::Play && e.kind != AudioEvent::Kind::PlayOneShot) continue;
-        if (!heard.empty()) heard += ", ";
-        heard += e.clip;
-        found = found || e.clip == w[2];
-      }
-      recorder->Clear();
-      if (found != v) return fail("sound " + w[2] + " " + w[3], heard.empty() ? "no sound" : "sounds: " + heard);
-      return std::nullopt;
-    }
-    if (what == "count") {
-      int64_t n;
-      if (w.size() != 5 || !IsOp(w[3]) || !ParseInt(w[4], n)) return usage("expect count TAG OP N");
-      const auto found = static_cast<int64_t>(world_.FindGameObjectsWithTag(w[2]).size());
-      if (!Compare(found, w[3], n)) return fail("count " + w[2] + " " + w[3] + " " + w[4], std::to_string(found));
-      return std::nullopt;
-    }
-    return Failure{2, "unknown expectation \"" + what + "\""};
-  }
-  if (cmd == "dump") {
-    if (w.size() == 2 && w[1] == "store") {
-      out_ << store_.Dump().dump(2) << "\n";
-      return std::nullopt;
-    }
-    if (w.size() == 3 && w[1] == "field") {
-      FieldAt at;
-      if (auto f = resolveField(w[2], at)) return f;
-      out_ << ReadableFieldValue(at.field->get(*at.instance)).dump(2) << "\n";
-      return std::nullopt;
-    }
-    if (w.size() == 3 && w[1] == "object") {
-      GameObject* obj = FindAny(world_, w[2]);
-      if (!obj) return fail("an object at " + w[2], "none");
-      out_ << DumpObject(*obj).dump(2) << "\n";
-      return std::nullopt;
-    }
-    return usage("dump store | dump field CLASS.FIELD | dump object PATH");
-  }
+  if (auto it = Builtins().find(cmd); it != Builtins().end()) return (this->*(it->second))(w);
   if (auto it = extra_.find(cmd); it != extra_.end()) {
     std::string err = it->second(Words(w.begin() + 1, w.end()));
     if (!err.empty()) return Failure{err.starts_with("expected") ? 1 : 2, err};
     return std::nullopt;
   }
   return Failure{2, "unknown command \"" + cmd + "\""};
+}
+
+// `scene`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Scene(const Words& w) {
+  if (w.size() != 2) return Usage("scene NAME");
+  if (!world_.LoadSceneNow(w[1])) return Failure{2, "scene \"" + w[1] + "\" cannot be loaded (see the log)"};
+  StepFrame();
+  return std::nullopt;
+}
+
+// `frames`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Frames(const Words& w) {
+  int64_t n = 0;
+  if (w.size() != 2 || !ParseInt(w[1], n) || n < 0) return Usage("frames N");
+  for (int64_t i = 0; i < n; ++i)
+    if (!StepFrame()) break;
+  return std::nullopt;
+}
+
+// `wait`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Wait(const Words& w) {
+  double seconds = 0;
+  if (w.size() != 2 || !ParseDouble(w[1], seconds) || seconds < 0) return Usage("wait SECONDS");
+  const double start = world_.time();
+  // Game time stands still at a time scale of 0; do not spin for ever.
+  const int64_t limit = static_cast<int64_t>(seconds / kFrameSeconds) * 100 + 600;
+  for (int64_t i = 0; world_.time() - start + 1e-9 < seconds; ++i) {
+    if (i >= limit) return Failure{1, "game time to pass " + w[1] + " s, found it stuck (time scale 0?)"};
+    if (!StepFrame()) break;
+  }
+  return std::nullopt;
+}
+
+// `tap`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Tap(const Words& w) {
+  if (w.size() != 1) return Usage("tap");
+  FrameInput input;
+  input.tap = true;
+  StepFrame(input);
+  return std::nullopt;
+}
+
+// `key`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Key(const Words& w) {
+  if (w.size() != 2) return Usage("key NAME");
+  FrameInput input;
+  input.keys.push_back(w[1]);
+  // The editing keys type as they do in the window.
+  if (w[1] == "Backspace") input.text += '\b';
+  if (w[1] == "Return") input.text += '\n';
+  StepFrame(input);
+  return std::nullopt;
+}
+
+// `type`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Type(const Words& w) {
+  if (w.size() != 2) return Usage("type \"TEXT\"");
+  FrameInput input;
+  input.text = w[1];
+  StepFrame(input);
+  return std::nullopt;
+}
+
+// `click`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Click(const Words& w) {
+  if (w.size() != 2) return Usage("click PATH");
+  GameObject* obj = FindAny(world_, w[1]);
+  if (!obj) return Expected("a UI object at " + w[1], "none");
+  std::string why;
+  if (!UiEvents::CanClick(*obj, why)) return Expected(w[1] + " to be clickable", why);
+  FrameInput input;
+  input.clicks.push_back(PathOf(*obj));
+  input.tap = true;  // a tap on a button is a tap too
+  StepFrame(input);
+  return std::nullopt;
+}
+
+// `call`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Call(const Words& w) {
+  if (w.size() < 2) return Usage("call CLASS.METHOD [ARG]");
+  const size_t dot = w[1].find('.');
+  if (dot == std::string::npos) return Failure{2, "\"" + w[1] + "\" is not CLASS.METHOD"};
+  const std::string cls = w[1].substr(0, dot), name = w[1].substr(dot + 1);
+  const ComponentType* type = TypeRegistry::Get().Find(cls);
+  if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
+  const MethodInfo* method = type->FindMethod(name);
+  if (!method) return Failure{2, cls + " has no bound method \"" + name + "\""};
+  Component* instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
+  if (!instance) return Expected("an instance of " + cls, "none");
+  Json arg;
+  const std::string raw = Join(w, 2);
+  switch (method->arg) {
+    case ArgKind::None:
+      if (w.size() > 2) return Failure{2, cls + "." + name + " takes no argument"};
+      break;
+    case ArgKind::Int: {
+      int64_t v;
+      if (!ParseInt(raw, v)) return Failure{2, cls + "." + name + " takes an int, not \"" + raw + "\""};
+      arg = v;
+      break;
+    }
+    case ArgKind::Float: {
+      double v;
+      if (!ParseDouble(raw, v)) return Failure{2, cls + "." + name + " takes a float, not \"" + raw + "\""};
+      arg = v;
+      break;
+    }
+    case ArgKind::Bool: {
+      bool v;
+      if (!ParseBool(raw, v)) return Failure{2, cls + "." + name + " takes true or false, not \"" + raw + "\""};
+      arg = v;
+      break;
+    }
+    case ArgKind::String:
+      arg = raw;
+      break;
+  }
+  if (std::string err = method->call(*instance, arg); !err.empty()) return Failure{2, err};
+  return std::nullopt;
+}
+
+// `set`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Set(const Words& w) {
+  if (w.size() >= 2 && w[1] == "pos") {
+    double x, y, z;
+    if (w.size() != 6 || !ParseDouble(w[3], x) || !ParseDouble(w[4], y) || !ParseDouble(w[5], z))
+      return Usage("set pos KEY X Y Z");
+    store_.SetPosition(w[2], Vector3(float(x), float(y), float(z)));
+    return std::nullopt;
+  }
+  if (w.size() >= 2 && w[1] == "field") {
+    if (w.size() < 4) return Usage("set field CLASS.FIELD VALUE");
+    FieldAt at;
+    if (auto f = ResolveField(w[2], at)) return f;
+    const std::string raw = Join(w, 3);
+    Json value = ScriptValue(raw);
+    std::string err = at.field->set(*at.instance, value, nullptr);
+    if (!err.empty() && !value.is_string()) err = at.field->set(*at.instance, Json(raw), nullptr).empty() ? "" : err;
+    if (!err.empty()) return Failure{2, w[2] + ": " + err};
+    return std::nullopt;
+  }
+  if (w.size() < 4) return Usage("set int|float|string KEY VALUE");
+  const std::string& kind = w[1];
+  const std::string raw = Join(w, 3);
+  if (kind == "int") {
+    int64_t v;
+    if (!ParseInt(raw, v) || v < INT32_MIN || v > INT32_MAX) return Usage("set int KEY INT32");
+    store_.SetInt(w[2], static_cast<int32_t>(v));
+  } else if (kind == "float") {
+    double v;
+    if (!ParseDouble(raw, v)) return Usage("set float KEY NUMBER");
+    store_.SetFloat(w[2], static_cast<float>(v));
+  } else if (kind == "string") {
+    store_.SetString(w[2], raw);
+  } else {
+    return Usage("set int|float|string KEY VALUE");
+  }
+  return std::nullopt;
+}
+
+// `save`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Save(const Words&) {
+  store_.Save();
+  return std::nullopt;
+}
+
+// `deleteall`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::DeleteAll(const Words&) {
+  store_.DeleteAll();
+  return std::nullopt;
+}
+
+// `expect`
+// `expect WHAT ...`: one function for each WHAT.
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Expect(const Words& w) {
+  if (w.size() < 2) return Usage("expect WHAT ...");
+  static const std::map<std::string, Builtin, std::less<>> kinds = {
+      {"int", &ScenarioRunner::ExpectStored},    {"float", &ScenarioRunner::ExpectStored},
+      {"string", &ScenarioRunner::ExpectStored}, {"pos", &ScenarioRunner::ExpectPos},
+      {"has", &ScenarioRunner::ExpectHas},       {"field", &ScenarioRunner::ExpectField},
+      {"text", &ScenarioRunner::ExpectText},     {"active", &ScenarioRunner::ExpectActive},
+      {"sound", &ScenarioRunner::ExpectSound},   {"count", &ScenarioRunner::ExpectCount},
+  };
+  if (auto it = kinds.find(w[1]); it != kinds.end()) return (this->*(it->second))(w);
+  return Failure{2, "unknown expectation \"" + w[1] + "\""};
+}
+
+// `expect int|float|string`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectStored(const Words& w) {
+  const std::string& what = w[1];
+  if (w.size() < 5 || !IsOp(w[3])) return Usage("expect " + what + " KEY OP VALUE");
+  const std::string& key = w[2];
+  const std::string& op = w[3];
+  const std::string raw = Join(w, 4);
+  const std::string expected = what + " " + key + " " + op + " " + raw;
+  if (what == "int") {
+    int64_t v;
+    if (!ParseInt(raw, v)) return Usage("expect int KEY OP INT");
+    const int32_t found = store_.GetInt(key);
+    if (!Compare<int64_t>(found, op, v)) return Expected(expected, std::to_string(found));
+  } else if (what == "float") {
+    double v;
+    if (!ParseDouble(raw, v)) return Usage("expect float KEY OP NUMBER");
+    const float found = store_.GetFloat(key);
+    if (!CompareFloat(found, op, v)) return Expected(expected, Json(found).dump());
+  } else {
+    const std::string found = store_.GetString(key);
+    if (!Compare(found, op, raw)) return Expected(expected, "\"" + found + "\"");
+  }
+  return std::nullopt;
+}
+
+// `expect pos`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectPos(const Words& w) {
+  double x, y, z;
+  if (w.size() != 7 || w[3] != "==" || !ParseDouble(w[4], x) || !ParseDouble(w[5], y) || !ParseDouble(w[6], z))
+    return Usage("expect pos KEY == X Y Z");
+  const Vector3 p = store_.GetPosition(w[2]);
+  if (!CompareFloat(p.x, "==", x) || !CompareFloat(p.y, "==", y) || !CompareFloat(p.z, "==", z))
+    return Expected("pos " + w[2] + " == " + Join(w, 4), Json::array({p.x, p.y, p.z}).dump());
+  return std::nullopt;
+}
+
+// `expect has`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectHas(const Words& w) {
+  bool v;
+  if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect has KEY true|false");
+  const bool found = store_.HasKey(w[2]);
+  if (found != v) return Expected("has " + w[2] + " " + w[3], found ? "true" : "false");
+  return std::nullopt;
+}
+
+// `expect field`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectField(const Words& w) {
+  if (w.size() < 5 || !IsOp(w[3])) return Usage("expect field CLASS.FIELD OP VALUE");
+  FieldAt at;
+  if (auto f = ResolveField(w[2], at)) return f;
+  const Json found = ReadableFieldValue(at.field->get(*at.instance));
+  const std::string& op = w[3];
+  const std::string raw = Join(w, 4);
+  Json expected = ScriptValue(raw);
+  bool ok;
+  if (found.is_number() && expected.is_number()) {
+    ok = CompareFloat(found.get<double>(), op, expected.get<double>());
+  } else if (found.is_string()) {
+    const std::string e = expected.is_string() ? expected.get<std::string>() : raw;
+    ok = Compare(found.get<std::string>(), op, e);
+  } else if (op == "==" || op == "!=") {
+    ok = JsonNear(found, expected) == (op == "==");
+  } else {
+    return Failure{2, w[2] + " holds " + Show(found) + ", which has no order"};
+  }
+  if (!ok) return Expected("field " + w[2] + " " + op + " " + raw, Show(found));
+  return std::nullopt;
+}
+
+// `expect text`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectText(const Words& w) {
+  if (w.size() != 5 || w[3] != "==") return Usage("expect text PATH == \"TEXT\"");
+  GameObject* obj = FindAny(world_, w[2]);
+  if (!obj) return Expected("a text label at " + w[2], "no object there");
+  Component* label = obj->GetComponent("Text");
+  const FieldInfo* field = label ? label->type().FindField("text") : nullptr;
+  if (!field) return Expected("a text label at " + w[2], "an object without a Text");
+  const std::string found = field->get(*label).get<std::string>();
+  if (found != w[4]) return Expected("text " + w[2] + " == \"" + w[4] + "\"", "\"" + found + "\"");
+  return std::nullopt;
+}
+
+// `expect active`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectActive(const Words& w) {
+  bool v;
+  if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect active PATH true|false");
+  GameObject* obj = FindAny(world_, w[2]);
+  if (!obj) return Expected("an object at " + w[2], "none");
+  const bool found = obj->activeInHierarchy();
+  if (found != v) return Expected("active " + w[2] + " " + w[3], found ? "true" : "false");
+  return std::nullopt;
+}
+
+// `expect sound`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectSound(const Words& w) {
+  // Whether CLIP was played (or played once) since the script began or the
+  // last `expect sound`; each check starts a new window.
+  bool v;
+  if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect sound CLIP true|false");
+  auto* recorder = dynamic_cast<RecordingAudioBackend*>(&AudioBackend::Current());
+  if (!recorder) return Failure{2, "expect sound needs the headless audio backend"};
+  std::string heard;
+  bool found = false;
+  for (const AudioEvent& e : recorder->events()) {
+    if (e.kind != AudioEvent::Kind::Play && e.kind != AudioEvent::Kind::PlayOneShot) continue;
+    if (!heard.empty()) heard += ", ";
+    heard += e.clip;
+    found = found || e.clip == w[2];
+  }
+  recorder->Clear();
+  if (found != v) return Expected("sound " + w[2] + " " + w[3], heard.empty() ? "no sound" : "sounds: " + heard);
+  return std::nullopt;
+}
+
+// `expect count`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectCount(const Words& w) {
+  int64_t n;
+  if (w.size() != 5 || !IsOp(w[3]) || !ParseInt(w[4], n)) return Usage("expect count TAG OP N");
+  const auto found = static_cast<int64_t>(world_.FindGameObjectsWithTag(w[2]).size());
+  if (!Compare(found, w[3], n)) return Expected("count " + w[2] + " " + w[3] + " " + w[4], std::to_string(found));
+  return std::nullopt;
+}
+
+// `dump`
+std::optional<ScenarioRunner::Failure> ScenarioRunner::Dump(const Words& w) {
+  if (w.size() == 2 && w[1] == "store") {
+    out_ << store_.Dump().dump(2) << "\n";
+    return std::nullopt;
+  }
+  if (w.size() == 3 && w[1] == "field") {
+    FieldAt at;
+    if (auto f = ResolveField(w[2], at)) return f;
+    out_ << ReadableFieldValue(at.field->get(*at.instance)).dump(2) << "\n";
+    return std::nullopt;
+  }
+  if (w.size() == 3 && w[1] == "object") {
+    GameObject* obj = FindAny(world_, w[2]);
+    if (!obj) return Expected("an object at " + w[2], "none");
+    out_ << DumpObject(*obj).dump(2) << "\n";
+    return std::nullopt;
+  }
+  return Usage("dump store | dump field CLASS.FIELD | dump object PATH");
 }
 
 }  // namespace tp

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameInput.h"
+
 namespace tp {
 
 class World;
@@ -36,10 +38,17 @@ class ScenarioRunner {
   int RunFile(const std::string& path);
   int RunText(const std::string& text, const std::string& label = "scenario");
 
-  // Runs one frame of 1/60 s (what `frames 1` does), then the frame hook.
+  // Runs one frame of 1/60 s (what `frames 1` does) with `input` (what
+  // `tap`, `key`, `type` and `click` give it), then the frame hook.
   // Returns false, stepping nothing, once the hook has ended the run; the
   // script then stops after the command that was running.
-  bool StepFrame();
+  bool StepFrame(const FrameInput& input = {});
+
+  // Who steps the frames: by default the runner gives the world the input and
+  // steps it itself; the app's run loop takes over here, so that a script's
+  // frames are stepped, shown and recorded as any other run's.
+  using FrameStepper = std::function<void(const FrameInput& input)>;
+  void SetFrameStepper(FrameStepper stepper) { stepper_ = std::move(stepper); }
 
   // Called after every frame the script steps. Returns "" to go on, or the
   // reason the run cannot go on (the window was closed): no further frame is
@@ -53,7 +62,43 @@ class ScenarioRunner {
     int code;  // 1 = expectation, 2 = script error
     std::string message;
   };
-  std::optional<Failure> RunLine(const std::vector<std::string>& words);
+  using Words = std::vector<std::string>;
+  std::optional<Failure> RunLine(const Words& words);
+
+  // The built-in commands, one function each; `w` is the whole line, w[0]
+  // the command's name.
+  using Builtin = std::optional<Failure> (ScenarioRunner::*)(const Words& w);
+  static const std::map<std::string, Builtin, std::less<>>& Builtins();
+  std::optional<Failure> Scene(const Words& w);
+  std::optional<Failure> Frames(const Words& w);
+  std::optional<Failure> Wait(const Words& w);
+  std::optional<Failure> Tap(const Words& w);
+  std::optional<Failure> Key(const Words& w);
+  std::optional<Failure> Type(const Words& w);
+  std::optional<Failure> Click(const Words& w);
+  std::optional<Failure> Call(const Words& w);
+  std::optional<Failure> Set(const Words& w);
+  std::optional<Failure> Save(const Words& w);
+  std::optional<Failure> DeleteAll(const Words& w);
+  std::optional<Failure> Expect(const Words& w);
+  std::optional<Failure> ExpectStored(const Words& w);
+  std::optional<Failure> ExpectPos(const Words& w);
+  std::optional<Failure> ExpectHas(const Words& w);
+  std::optional<Failure> ExpectField(const Words& w);
+  std::optional<Failure> ExpectText(const Words& w);
+  std::optional<Failure> ExpectActive(const Words& w);
+  std::optional<Failure> ExpectSound(const Words& w);
+  std::optional<Failure> ExpectCount(const Words& w);
+  std::optional<Failure> Dump(const Words& w);
+
+  // CLASS.FIELD -> the field and the instance it lives on.
+  struct FieldAt {
+    const struct FieldInfo* field = nullptr;
+    class Component* instance = nullptr;
+  };
+  std::optional<Failure> ResolveField(const std::string& classField, FieldAt& at);
+  static Failure Usage(const std::string& form);
+  static Failure Expected(std::string expected, std::string found);
 
   World& world_;
   SettingsStore& store_;
@@ -61,6 +106,7 @@ class ScenarioRunner {
   std::ostream& err_;
   std::map<std::string, Command> extra_;
   FrameHook frameHook_;
+  FrameStepper stepper_;
   std::string stopped_;  // why the frame hook ended the run; "" while it goes on
 };
 

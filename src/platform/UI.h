@@ -313,6 +313,8 @@ struct UiEvents {
   // another element lies over the button's centre, where a tap would land.
   // It does not count as a pointer press; the caller decides that.
   static bool ClickObject(GameObject& obj, std::string& why);
+  // Whether ClickObject would click `obj` now (why not, in `why`), without clicking.
+  static bool CanClick(GameObject& obj, std::string& why);
 };
 
 }  // namespace tp

@@ -41,8 +41,6 @@ GameObject* UiEventSystem::Raycast(Vector2 position) const {
 
 void UiEventSystem::PointerDown(Vector2 position) {
   if (pressed_) EndPress(lastPosition_, false);  // a lost release: finish the old press first
-  world_.input().pointerPressed = true;
-  world_.input().pointerPosition = position;
   GameObject* hit = Raycast(position);
   pressed_ = true;
   dragging_ = false;
@@ -55,7 +53,6 @@ void UiEventSystem::PointerDown(Vector2 position) {
 }
 
 void UiEventSystem::PointerMove(Vector2 position) {
-  world_.input().pointerPosition = position;
   if (!pressed_) return;
   const PointerEventData data{position, position - lastPosition_, pressPosition_};
   lastPosition_ = position;
@@ -68,10 +65,7 @@ void UiEventSystem::PointerMove(Vector2 position) {
 }
 
 void UiEventSystem::PointerUp(Vector2 position) {
-  if (!pressed_) {
-    world_.input().pointerPosition = position;
-    return;
-  }
+  if (!pressed_) return;
   if (position != lastPosition_) PointerMove(position);
   EndPress(position, true);
 }
@@ -107,6 +101,10 @@ void UiEventSystem::SendDrag(const ObjectRef& to, void (IDragHandlers::*event)(c
 }
 
 bool UiEventSystem::ClickObject(GameObject& obj, std::string& why) {
+  return CanClick(obj, why) && obj.GetComponent<Button>()->Click();
+}
+
+bool UiEventSystem::CanClick(GameObject& obj, std::string& why) const {
   const std::string path = PathOf(obj);
   if (!obj.activeInHierarchy()) {
     why = path + " is not active";
@@ -138,7 +136,7 @@ bool UiEventSystem::ClickObject(GameObject& obj, std::string& why) {
       }
     }
   why.clear();
-  return button->Click();
+  return true;
 }
 
 void UiEventSystem::BeforeClear() {

@@ -18,6 +18,8 @@ class UiEventSystem : public EngineSystem {
   void PointerMove(Vector2 position);
   void PointerUp(Vector2 position);
   bool ClickObject(GameObject& obj, std::string& why);
+  // What ClickObject checks before it clicks; "" in `why` when it may.
+  bool CanClick(GameObject& obj, std::string& why) const;
 
   // The element that would take a press at `position` now, nullptr for none.
   GameObject* Raycast(Vector2 position) const;

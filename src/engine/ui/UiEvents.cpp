@@ -3,20 +3,27 @@
 
 namespace tp {
 
-void UiEvents::PointerDown(Vector2 screenPosition) {
-  if (World* w = World::Current()) w->System<UiEventSystem>().PointerDown(screenPosition);
+namespace {
+
+// Through the world's one input method, so that a press is the game's tap too.
+void Send(PointerEvent::Kind kind, Vector2 position) {
+  FrameInput frame;
+  frame.pointer.push_back({kind, position});
+  if (World* w = World::Current()) w->SetFrameInput(frame);
 }
 
-void UiEvents::PointerMove(Vector2 screenPosition) {
-  if (World* w = World::Current()) w->System<UiEventSystem>().PointerMove(screenPosition);
-}
+}  // namespace
 
-void UiEvents::PointerUp(Vector2 screenPosition) {
-  if (World* w = World::Current()) w->System<UiEventSystem>().PointerUp(screenPosition);
-}
+void UiEvents::PointerDown(Vector2 screenPosition) { Send(PointerEvent::Kind::Down, screenPosition); }
+void UiEvents::PointerMove(Vector2 screenPosition) { Send(PointerEvent::Kind::Move, screenPosition); }
+void UiEvents::PointerUp(Vector2 screenPosition) { Send(PointerEvent::Kind::Up, screenPosition); }
 
 bool UiEvents::ClickObject(GameObject& obj, std::string& why) {
   return obj.world().System<UiEventSystem>().ClickObject(obj, why);
+}
+
+bool UiEvents::CanClick(GameObject& obj, std::string& why) {
+  return obj.world().System<UiEventSystem>().CanClick(obj, why);
 }
 
 }  // namespace tp

@@ -1,0 +1,43 @@
+#include "app/RunLoop.h"
+
+#include "engine/World.h"
+#include "platform/Log.h"
+
+namespace tp {
+
+bool RunLoop::Step(const FrameInput& input) {
+  if (!stopped_.empty()) return false;
+  if (std::string why = world_.SetFrameInput(input); !why.empty()) Log().warn("frame {}: {}", frames_ + 1, why);
+  world_.Step(kFrameSeconds);
+  ++frames_;
+  if (presenter_) stopped_ = presenter_->Present(world_);
+  for (const Observer& observe : observers_) observe(frames_, input, world_);
+  return stopped_.empty();
+}
+
+int RunLoop::Run(InputSource& source, const Limits& limits) {
+  ended_.clear();
+  int stepped = 0;
+  while (limits.maxFrames < 0 || stepped < limits.maxFrames) {
+    if (limits.stopRequested && *limits.stopRequested) {
+      ended_ = "stopped by a signal";
+      break;
+    }
+    if (limits.stopOnQuit && world_.quitRequested()) {
+      ended_ = "the game asked to quit";
+      break;
+    }
+    std::optional<FrameInput> input = source.Next(world_, stepped + 1);
+    if (!input) break;
+    const bool goOn = Step(*input);
+    ++stepped;
+    source.AfterFrame(world_, stepped);
+    if (!goOn) {
+      ended_ = stopped_;
+      break;
+    }
+  }
+  return stepped;
+}
+
+}  // namespace tp
