@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -39,6 +40,33 @@ struct FrameInput {
   std::string text;
   // The window gained (true) or lost (false) the focus this frame.
   std::optional<bool> focus;
+
+  // Inputs of one part, as scripts and tests give them.
+  static FrameInput Tap(bool pressed = true) {
+    FrameInput f;
+    f.tap = pressed;
+    return f;
+  }
+  static FrameInput TapAt(Vector2 position) {
+    FrameInput f = Tap();
+    f.pointerPosition = position;
+    return f;
+  }
+  static FrameInput PointerAt(Vector2 position) {
+    FrameInput f;
+    f.pointerPosition = position;
+    return f;
+  }
+  static FrameInput Key(std::string name) {
+    FrameInput f;
+    f.keys.push_back(std::move(name));
+    return f;
+  }
+  static FrameInput Typed(std::string text) {
+    FrameInput f;
+    f.text = std::move(text);
+    return f;
+  }
 
   bool empty() const {
     return !tap && !pointerPosition && pointer.empty() && clicks.empty() && keys.empty() && text.empty() && !focus;

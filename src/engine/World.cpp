@@ -541,6 +541,13 @@ GameObject* World::FindByPath(std::string_view path) const {
   return nullptr;
 }
 
+std::vector<std::string> World::TakeGameInput() {
+  std::vector<std::string> keys(input_.keysPressed.begin(), input_.keysPressed.end());
+  input_.pointerPressed = false;
+  input_.keysPressed.clear();
+  return keys;
+}
+
 std::string World::SetFrameInput(const FrameInput& frame) {
   MakeCurrent();
   std::string failed;

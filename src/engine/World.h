@@ -98,9 +98,10 @@ class World {
   // made, why (the rest of the input is still applied).
   std::string SetFrameInput(const FrameInput& frame);
   const InputState& input() const { return input_; }
-  // Tests and the services that cover the game (a login panel, an ad card)
-  // edit the frame's state in place.
-  InputState& input() { return input_; }
+  // Something that covers the game for this frame (a login panel, an ad
+  // card) takes the frame's tap and keys, so the game under it sees neither;
+  // typed text stays for the panel's field. Returns the keys it took.
+  std::vector<std::string> TakeGameInput();
 
   // ---- time --------------------------------------------------------------
   double time() const { return time_; }

@@ -64,7 +64,7 @@ class BotOnTrack : public PlayerFixture {
   void Play(AutoPlayer& bot, int frames, Fn&& more) {
     bool tap = false;
     for (int i = 0; i < frames && PlayerController::_instance; ++i) {
-      world.input().pointerPressed = tap;
+      world.SetFrameInput(FrameInput::Tap(tap));
       Step();
       tap = bot.Look();
       if (!more()) return;
@@ -156,7 +156,7 @@ TEST_F(BotOnTrack, NeverTapsOnPlainTrackNorOnAnArrowWhoseTurnLeadsNowhereSafe) {
     int pressed = 0;
     bool tap = false;
     for (int i = 0; i < 240 && PlayerController::_instance; ++i) {
-      world.input().pointerPressed = tap;
+      world.SetFrameInput(FrameInput::Tap(tap));
       Step();
       tap = bot.Look();
       pressed += tap;

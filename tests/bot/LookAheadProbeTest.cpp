@@ -106,7 +106,7 @@ class LookAheadProbe : public PlayerFixture {
       Build(t);
       const int start = world.frameCount();
       for (int i = 0; i < kFrames && PlayerController::_instance && !Through(t); ++i) {
-        world.input().pointerPressed = world.frameCount() + 1 - start == k;
+        world.SetFrameInput(FrameInput::Tap(world.frameCount() + 1 - start == k));
         Step();
       }
       if (Through(t)) survived.insert(k);
@@ -130,14 +130,14 @@ TEST_F(LookAheadProbe, SafeFramesAreTheFramesInWhichASingleTapSurvives) {
     const int base = world.frameCount();
     AutoPlayer bot;
     LookAheadRecorder recorder({[&](bool press) {
-                                  world.input().pointerPressed = press;
+                                  world.SetFrameInput(FrameInput::Tap(press));
                                   Step();
                                 },
                                 [&] { return bot.Look(); }, [&] { return !PlayerController::_instance; }});
     bool tap = false;
     for (int i = 0; i < kFrames && PlayerController::_instance && !Through(t); ++i) {
       const bool pressed = tap;
-      world.input().pointerPressed = tap;
+      world.SetFrameInput(FrameInput::Tap(tap));
       Step();
       tap = bot.Look();
       recorder.AfterFrame(pressed, 1);

@@ -70,7 +70,7 @@ class RosterTest : public test::GameHarness {
     Step();
   }
   void PressKey(const std::string& name) {
-    world.input().keysPressed.insert(name);
+    world.SetFrameInput(FrameInput::Key(name));
     Step();
   }
   static std::string Voice(int i) { return "Voice" + std::to_string(i); }

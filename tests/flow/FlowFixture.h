@@ -33,7 +33,7 @@ class FlowFixture : public test::GameHarness {
   void Load(const std::string& scene) { ASSERT_TRUE(world.LoadSceneNow(scene)) << scene; }
   // One frame with a key press, as a player's key.
   void PressKey(const std::string& name) {
-    world.input().keysPressed.insert(name);
+    world.SetFrameInput(FrameInput::Key(name));
     Step();
   }
   int Count(const std::string& tag) { return static_cast<int>(world.FindGameObjectsWithTag(tag).size()); }

@@ -104,7 +104,7 @@ TEST_F(AdsHouseAdsTest, TheInterstitialsCloseButtonAppearsOnlyAfterTheWait) {
   EXPECT_FALSE(ad->IsLoaded()) << "a showing uses it up";
   Wait(desktop::kInterstitialCloseAfter - 0.2);
   EXPECT_FALSE(Shown("HouseAdInterstitial/Card/Close"));
-  world.input().keysPressed.insert("Escape");  // not yet: the back key does nothing either
+  world.SetFrameInput(FrameInput::Key("Escape"));  // not yet: the back key does nothing either
   Step();
   EXPECT_TRUE(Shown("HouseAdInterstitial"));
   Wait(0.3);
@@ -152,23 +152,23 @@ TEST_F(AdsHouseAdsTest, AFullScreenCardTakesTheGamesTapAndKeysAndEscapeClosesItO
   GameObject& play = world.CreateObject("Play", &screen.transform());
   play.AddComponent<Button>();
   std::string why;
-  world.input().pointerPressed = true;
+  world.SetFrameInput(FrameInput::Tap());
   Step();
   ASSERT_EQ(probe->taps, 1) << "no card: the game has the tap";
   ASSERT_TRUE(UiEvents::ClickObject(play, why)) << why;
   auto ad = ShownInterstitial();
   EXPECT_FALSE(UiEvents::ClickObject(play, why)) << "the card lies over the game's buttons";
-  world.input().pointerPressed = true;
-  world.input().keysPressed.insert("A");
+  world.SetFrameInput(FrameInput::Tap());
+  world.SetFrameInput(FrameInput::Key("A"));
   Step();
   EXPECT_EQ(probe->taps, 1);
   EXPECT_EQ(probe->keys, 0);
   Wait(desktop::kInterstitialCloseAfter);
-  world.input().keysPressed.insert("Escape");
+  world.SetFrameInput(FrameInput::Key("Escape"));
   Step();
   EXPECT_EQ(interstitialClosed, 1);
   EXPECT_EQ(probe->keys, 0) << "the back key closed the card, not the game's screen";
-  world.input().pointerPressed = true;
+  world.SetFrameInput(FrameInput::Tap());
   Step();
   EXPECT_EQ(probe->taps, 2);
 }

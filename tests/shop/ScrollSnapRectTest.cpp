@@ -90,7 +90,7 @@ class ScrollSnapRectTest : public test::GameHarness {
   }
 
   void PressKey(const std::string& name) {
-    world.input().keysPressed.insert(name);
+    world.SetFrameInput(FrameInput::Key(name));
     Step();
   }
 

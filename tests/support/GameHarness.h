@@ -58,7 +58,7 @@ class GameHarness : public ::testing::Test {
   }
   // A player's tap in the next frame.
   void Tap() {
-    world.input().pointerPressed = true;
+    world.SetFrameInput(FrameInput::Tap());
     Step();
   }
 

@@ -185,11 +185,8 @@ class HouseAds : public AdService {
   // screen would; returns whether Escape was among them.
   bool TakeInputUnderCard(World* world) {
     if (!world || !FullScreenUp()) return false;
-    InputState& input = world->input();
-    const bool escape = input.keysPressed.contains("Escape");
-    input.pointerPressed = false;
-    input.keysPressed.clear();
-    return escape;
+    const std::vector<std::string> keys = world->TakeGameInput();
+    return std::find(keys.begin(), keys.end(), "Escape") != keys.end();
   }
 
   void AdvanceBanners(float dt, std::vector<std::function<void()>>& events) {

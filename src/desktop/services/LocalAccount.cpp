@@ -154,8 +154,7 @@ void LocalAccount::TakeInput(LoginPanel& panel) {
   // The panel covers the game, as the service's own screens do on a phone:
   // what the player types and taps is the panel's. Its buttons were pressed
   // already; its field reads the typed text, which stays.
-  world->input().pointerPressed = false;
-  world->input().keysPressed.clear();
+  world->TakeGameInput();
 }
 
 void LocalAccount::OpenPanel() {

@@ -75,7 +75,7 @@ class LocalAccountTest : public ::testing::Test {
     account->LogInWithReadPermissions({"public_profile"}, [this](const LoginResult& r) { logins.push_back(r); });
   }
   void Type(const std::string& text) {
-    world.input().typedText += text;
+    world.SetFrameInput(FrameInput::Typed(text));
     Step();
   }
   GameObject* Panel() { return world.Find("LoginPanel"); }
@@ -245,7 +245,7 @@ TEST_F(LocalAccountTest, CancelTheBackKeyAndASceneChangeAnswerCancelled) {
     if (way == Way::CancelButton) {
       Click("LoginPanel/Window/Cancel");
     } else if (way == Way::BackKey) {
-      world.input().keysPressed.insert("Escape");
+      world.SetFrameInput(FrameInput::Key("Escape"));
     } else {
       world.Clear();
       probe = &world.CreateObject("Game").AddComponent<InputProbe>();
@@ -267,14 +267,14 @@ TEST_F(LocalAccountTest, WhileThePanelIsUpTheGameGetsNoTapsAndNoKeys) {
   Login();
   Step();
   ASSERT_NE(Panel(), nullptr);
-  world.input().pointerPressed = true;
-  world.input().keysPressed.insert("A");
+  world.SetFrameInput(FrameInput::Tap());
+  world.SetFrameInput(FrameInput::Key("A"));
   Step();
   EXPECT_EQ(probe->taps, 0);
   EXPECT_EQ(probe->keys, 0);
   PanelComponent()->Cancel();
   Step();
-  world.input().pointerPressed = true;
+  world.SetFrameInput(FrameInput::Tap());
   Step();
   EXPECT_EQ(probe->taps, 1);
 }

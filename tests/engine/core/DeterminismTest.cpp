@@ -52,8 +52,7 @@ uint64_t RunAndHash(uint32_t seed, const std::vector<int>& tapFrames, int frames
   w.CreateObject("Spawner").AddComponent<CoreSpawner>();
   for (int frame = 1; frame <= frames; ++frame) {
     if (std::find(tapFrames.begin(), tapFrames.end(), frame) != tapFrames.end()) {
-      w.input().pointerPressed = true;
-      w.input().pointerPosition = {static_cast<float>(frame % 7), static_cast<float>(frame % 5)};
+      w.SetFrameInput(FrameInput::TapAt({static_cast<float>(frame % 7), static_cast<float>(frame % 5)}));
     }
     w.Step(1.0 / 60);
   }

@@ -20,7 +20,7 @@ TEST_F(CoreInput, ATapIsSeenInItsFrameOnly) {
   Step(2);
   Tap({120, 40});
   Step();
-  world.input().keysPressed.insert("Escape");
+  world.SetFrameInput(FrameInput::Key("Escape"));
   Step(2);
   EXPECT_EQ(seen, (std::vector<std::string>{"tap@3 x=120", "escape@5"}));
 }

@@ -140,8 +140,7 @@ class WorldFixture : public test::GameHarness {
 
   // A pointer press in the next frame, as a player's tap.
   void Tap(Vector2 at = {}) {
-    world.input().pointerPressed = true;
-    world.input().pointerPosition = at;
+    world.SetFrameInput(FrameInput::TapAt(at));
     Step();
   }
 
