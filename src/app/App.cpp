@@ -125,7 +125,6 @@ bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOpti
 std::string CheckRecordOptions(const Options& o, const CLI::App& cli) {
   if (!o.record.empty()) {
     const char* clash = !o.scenario.empty()       ? "--scenario (a script is its own record)"
-                        : o.tour                  ? "--tour"
                         : o.human                 ? "--human (every try is a world of its own)"
                         : !o.report.empty()       ? "--report"
                         : o.services == "desktop" ? "--services desktop (recorded runs use the scripted services)"

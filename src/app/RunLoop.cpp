@@ -11,7 +11,9 @@ bool RunLoop::Step(const FrameInput& input) {
   world_.Step(kFrameSeconds);
   ++frames_;
   if (presenter_) stopped_ = presenter_->Present(world_);
-  for (const Observer& observe : observers_) observe(frames_, input, world_);
+  // What the world took for this frame: the source's input and anything
+  // given between frames (a bot's clicks on a panel).
+  for (const Observer& observe : observers_) observe(frames_, world_.steppedInput(), world_);
   return stopped_.empty();
 }
 

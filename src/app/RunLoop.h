@@ -72,8 +72,9 @@ class RunLoop {
   // the frames stepped by this call.
   int Run(InputSource& source, const Limits& limits);
 
-  // Every frame stepped, with the input it was given, once the world has
-  // stepped and the presenter has shown it.
+  // Every frame stepped, with the input the world took for it (the source's,
+  // and any given between frames), once the world has stepped and the
+  // presenter has shown it.
   using Observer = std::function<void(int frame, const FrameInput& input, World& world)>;
   void AddObserver(Observer observer) { observers_.push_back(std::move(observer)); }
 

@@ -61,15 +61,13 @@ void AutoplayTour::Fail(RunRecorder& run, const std::string& why) {
   run.Abort("tour: " + why);
 }
 
+// Through the world's one input path, so a recording keeps the click; the
+// click's handlers run inside the call, as a player's click does.
 bool AutoplayTour::Click(const std::string& path, RunRecorder& run) {
-  GameObject* object = UnderCanvas(path);
+  const std::string full = std::string(kCanvas) + "/" + path;
   std::string why;
-  if (!object) {
-    why = "not found";
-  } else if (UiEvents::ClickObject(*object, why)) {
-    return true;
-  }
-  Fail(run, "could not click " + std::string(kCanvas) + "/" + path + ": " + why);
+  if (UiEvents::ClickPath(full, why)) return true;
+  Fail(run, "could not click " + full + ": " + why);
   return false;
 }
 

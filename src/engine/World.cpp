@@ -548,8 +548,21 @@ std::vector<std::string> World::TakeGameInput() {
   return keys;
 }
 
+namespace {
+void Merge(FrameInput& into, const FrameInput& frame) {
+  into.tap = into.tap || frame.tap;
+  if (frame.pointerPosition) into.pointerPosition = frame.pointerPosition;
+  into.pointer.insert(into.pointer.end(), frame.pointer.begin(), frame.pointer.end());
+  into.clicks.insert(into.clicks.end(), frame.clicks.begin(), frame.clicks.end());
+  into.keys.insert(into.keys.end(), frame.keys.begin(), frame.keys.end());
+  into.text += frame.text;
+  if (frame.focus) into.focus = frame.focus;
+}
+}  // namespace
+
 std::string World::SetFrameInput(const FrameInput& frame) {
   MakeCurrent();
+  Merge(givenInput_, frame);
   std::string failed;
   UiEventSystem& ui = System<UiEventSystem>();
   for (const std::string& path : frame.clicks) {
@@ -624,6 +637,8 @@ void World::Step(double frameSeconds) {
 
   ProcessPendingDestroys();
   input_.Clear();
+  steppedInput_ = std::move(givenInput_);
+  givenInput_ = {};
   if (pendingScene_) {
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();

@@ -98,6 +98,10 @@ class World {
   // made, why (the rest of the input is still applied).
   std::string SetFrameInput(const FrameInput& frame);
   const InputState& input() const { return input_; }
+  // Everything given to SetFrameInput for the frame last stepped, merged in
+  // the order it came (a bot's click between frames included): what a
+  // recording keeps of that frame.
+  const FrameInput& steppedInput() const { return steppedInput_; }
   // Something that covers the game for this frame (a login panel, an ad
   // card) takes the frame's tap and keys, so the game under it sees neither;
   // typed text stays for the panel's field. Returns the keys it took.
@@ -243,6 +247,8 @@ class World {
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemOrder_;
   InputState input_;
+  FrameInput givenInput_;    // since the last Step
+  FrameInput steppedInput_;  // of the last Step
   std::function<void()> render_;
   std::shared_ptr<OutsideServices> services_;
   std::mt19937 random_{12345u};

@@ -315,6 +315,10 @@ struct UiEvents {
   static bool ClickObject(GameObject& obj, std::string& why);
   // Whether ClickObject would click `obj` now (why not, in `why`), without clicking.
   static bool CanClick(GameObject& obj, std::string& why);
+  // ClickObject on the object at `path` ("Canvas1/GameOver/Restart"), given to
+  // the current world as input, as a script or a bot gives a click: a
+  // recording of the run keeps it.
+  static bool ClickPath(const std::string& path, std::string& why);
 };
 
 }  // namespace tp

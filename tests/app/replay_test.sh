@@ -34,6 +34,23 @@ out=$("$game" $quiet --replay "$death" --assets "$fixtures" --data-dir "$work/de
   { echo "$out"; fail "the death does not replay the same"; }
 echo "death: $death replays the same"
 
+# 2b. The bot's tour (a death, a character change and a restart on the
+#     game-over panel, then the snail), recorded with its panel clicks, replays
+#     the same.
+rec="$work/tour.json"
+"$game" $quiet --autoplay --tour --levels 1-12 --data-dir "$work/tour" --record "$rec" >/dev/null 2>"$work/tour.err" ||
+  { cat "$work/tour.err"; fail "the tour did not finish"; }
+python3 - "$rec" <<'PY' || fail "the tour's recording holds no panel click"
+import json, sys
+clicks = [c for f in json.load(open(sys.argv[1]))["inputs"] for c in f.get("clicks", [])]
+sys.exit(0 if any(c.endswith("Restart") for c in clicks) and any("Snail" in c for c in clicks) else 1)
+PY
+recorded=$(sed -n 's/.*check value \([0-9a-f]*\)).*/\1/p' "$work/tour.err")
+out=$("$game" $quiet --replay "$rec" --data-dir "$work/tour-replay" 2>&1) ||
+  { echo "$out"; fail "the tour does not replay the same"; }
+echo "$out" | grep -q "check value $recorded$" || { echo "$out"; fail "the tour: not the recorded check value $recorded"; }
+echo "tour: replayed the same, check value $recorded"
+
 # 3. Tampered with: a state hash changed names its frame; a tap taken out
 #    makes the run differ from a later frame on, and exits 1.
 rec="$work/bot-1-30.json"

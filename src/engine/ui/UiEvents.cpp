@@ -22,6 +22,18 @@ bool UiEvents::ClickObject(GameObject& obj, std::string& why) {
   return obj.world().System<UiEventSystem>().ClickObject(obj, why);
 }
 
+bool UiEvents::ClickPath(const std::string& path, std::string& why) {
+  World* world = World::Current();
+  if (!world) {
+    why = "no world";
+    return false;
+  }
+  FrameInput click;
+  click.clicks.push_back(path);
+  why = world->SetFrameInput(click);
+  return why.empty();
+}
+
 bool UiEvents::CanClick(GameObject& obj, std::string& why) {
   return obj.world().System<UiEventSystem>().CanClick(obj, why);
 }
