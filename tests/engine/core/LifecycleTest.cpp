@@ -44,7 +44,9 @@ class CoreProbeSystem : public EngineSystem {
     log->Add("system.FixedStep@" + std::to_string(Time::frameCount()) + (dt == World::kFixedStep ? "" : " wrong dt"));
   }
   void LateStep(float) override { log->Add("system.LateStep@" + std::to_string(Time::frameCount())); }
-  void BeforeClear() override { log->Add("system.BeforeClear"); }
+  void BeforeClear() override {
+    if (log) log->Add("system.BeforeClear");
+  }
 };
 
 TEST_F(CoreLifecycle, EngineSystemsStepInTheirPlacesInTheFrame) {
@@ -60,6 +62,8 @@ TEST_F(CoreLifecycle, EngineSystemsStepInTheirPlacesInTheFrame) {
   log.Clear();
   world.Clear();
   EXPECT_EQ(log.lines(), (Lines{"system.BeforeClear", "R.OnDisable", "R.OnDestroy"}));
+  // The world outlives this fixture's log, and clears again as it goes.
+  world.System<CoreProbeSystem>().log = nullptr;
 }
 
 TEST_F(CoreLifecycle, ObjectMadeDuringUpdateStartsInTheNextFrame) {
