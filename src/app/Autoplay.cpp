@@ -74,12 +74,12 @@ void CloseHelpPanelIfShown(FrameInput& input) {
   if (Button* close = HelpPanelCloseButton(*panel)) input.clicks.push_back(PathOf(close->gameObject()));
 }
 
-// The bot as the loop's input source: each frame gets the tap the bot
-// decided after the frame before.
-class BotInput : public InputSource {
+// A player the loop asks for each frame's input: the tap it decided after
+// the frame before (and the help panel closed, as a player closes it),
+// until its run is done or a stop is asked for. AfterFrame decides the next.
+class DecidingInput : public InputSource {
  public:
-  BotInput(AutoPlayer& bot, RunRecorder& run, AutoplayTour* guide, const std::atomic<bool>& stopRequested)
-      : bot_(bot), run_(run), guide_(guide), stopRequested_(stopRequested) {}
+  DecidingInput(RunRecorder& run, const std::atomic<bool>& stopRequested) : run_(run), stopRequested_(stopRequested) {}
 
   std::optional<FrameInput> Next(World&, int) override {
     if (run_.done()) return std::nullopt;
@@ -93,6 +93,21 @@ class BotInput : public InputSource {
     pressed_ = tap_;
     return input;
   }
+
+ protected:
+  RunRecorder& run_;
+  bool tap_ = false;      // for the next frame
+  bool pressed_ = false;  // given to the frame just stepped
+
+ private:
+  const std::atomic<bool>& stopRequested_;
+};
+
+// The bot as the loop's input source.
+class BotInput : public DecidingInput {
+ public:
+  BotInput(AutoPlayer& bot, RunRecorder& run, AutoplayTour* guide, const std::atomic<bool>& stopRequested)
+      : DecidingInput(run, stopRequested), bot_(bot), guide_(guide) {}
 
   void AfterFrame(World&, int) override {
     run_.Observe();
@@ -109,11 +124,7 @@ class BotInput : public InputSource {
 
  private:
   AutoPlayer& bot_;
-  RunRecorder& run_;
   AutoplayTour* guide_;
-  const std::atomic<bool>& stopRequested_;
-  bool tap_ = false;
-  bool pressed_ = false;
   std::function<void(bool)> afterFrame_;
 };
 
@@ -292,21 +303,10 @@ void DescribeLastTile(const HumanPlayer& person, double now, human::TryResult& o
 }
 
 // The person model as the loop's input source.
-class PersonInput : public InputSource {
+class PersonInput : public DecidingInput {
  public:
   PersonInput(HumanPlayer& person, RunRecorder& run, const std::atomic<bool>& stopRequested)
-      : person_(person), run_(run), stopRequested_(stopRequested) {}
-  std::optional<FrameInput> Next(World&, int) override {
-    if (run_.done()) return std::nullopt;
-    if (stopRequested_) {
-      run_.Abort("stopped by a signal");
-      return std::nullopt;
-    }
-    FrameInput input;
-    CloseHelpPanelIfShown(input);
-    input.tap = tap_;
-    return input;
-  }
+      : DecidingInput(run, stopRequested), person_(person) {}
   void AfterFrame(World& world, int) override {
     run_.Observe();
     const Camera* camera = Camera::main();
@@ -319,9 +319,6 @@ class PersonInput : public InputSource {
 
  private:
   HumanPlayer& person_;
-  RunRecorder& run_;
-  const std::atomic<bool>& stopRequested_;
-  bool tap_ = false;
 };
 
 human::TryResult PlayTry(World& world, int level, uint32_t seed, const std::atomic<bool>& stopRequested) {
