@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Handle.h"
 #include "platform/ObjectDef.h"
 
 namespace tp {
@@ -84,9 +85,10 @@ class EngineContext {
   std::array<uint32_t, 32> ignoredLayerPairs{};
   void ResetLayerNames();
 
-  // ---- screen ----
+  // ---- screen and cameras ----
   int screenWidth;
   int screenHeight;
+  SlotId mainCameraCache;  // the tagged camera Camera::main found last
 
   // ---- sound (AudioBackend, AudioListener, AudioClipRef) ----
   std::shared_ptr<AudioBackend> audioBackend;

@@ -171,6 +171,14 @@ World::~World() {
 
 World* World::Current() { return g_current; }
 
+World::CurrentScope::CurrentScope(World& world) : previous_(g_current) { g_current = &world; }
+
+World::CurrentScope::~CurrentScope() {
+  // The world before may have ended inside the scope.
+  g_current =
+      std::find(g_liveWorlds.begin(), g_liveWorlds.end(), previous_) != g_liveWorlds.end() ? previous_ : g_current;
+}
+
 void World::MakeCurrent() {
   if (g_current != this) previousCurrent_ = g_current;
   g_current = this;
@@ -211,7 +219,7 @@ SlotId World::AllocComponentSlot(Component& component) {
 }
 
 GameObject* World::ResolveObject(SlotId id) const {
-  if (id.index >= objects_.size()) return nullptr;
+  if (id.world != serial_ || id.index >= objects_.size()) return nullptr;
   const ObjectSlot& slot = objects_[id.index];
   if (slot.generation != id.generation) return nullptr;
   TP_ASSERT(!slot.object || (slot.object->id_.index == id.index && slot.object->id_.generation == id.generation),
@@ -220,7 +228,7 @@ GameObject* World::ResolveObject(SlotId id) const {
 }
 
 Component* World::ResolveComponent(SlotId id) const {
-  if (id.index >= components_.size()) return nullptr;
+  if (id.world != serial_ || id.index >= components_.size()) return nullptr;
   const ComponentSlot& slot = components_[id.index];
   if (slot.generation != id.generation) return nullptr;
   TP_ASSERT(

@@ -80,6 +80,19 @@ class World {
 
   static World* Current();
   void MakeCurrent();
+  // Makes a world current for a scope and puts the one before back after it:
+  // how a front end draws a world (handles resolve in the current world, as
+  // Dear ImGui's calls act on its current context).
+  class CurrentScope {
+   public:
+    explicit CurrentScope(World& world);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    World* previous_;
+  };
   uint32_t serial() const { return serial_; }
   // The engine state behind the static facades (assets, layers, collision
   // matrix, screen, sound, store); see EngineContext.h.

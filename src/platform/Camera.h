@@ -42,8 +42,9 @@ class Camera : public Component {
   // often sits at the camera's own depth.
   bool DrawsAt(int layer, Vector3 world) const;
 
-  // Screen width over height (Screen's size as the front end last set it).
-  static float aspect();
+  // Screen width over height of the camera's own world (its screen as the
+  // front end last set it), whichever world is current.
+  float aspect() const;
   // The view's width and height in world units at the current aspect.
   Vector2 ViewSize() const;
 
@@ -61,6 +62,8 @@ class Camera : public Component {
   // each followed by its children). nullptr when the running world has none.
   // Looked up on every call: keep the result for the frame, not longer.
   static Camera* main();
+  // The same in `world`, current or not (a front end drawing it).
+  static Camera* MainIn(World& world);
 
   static void Reflect(TypeBuilder<Camera>& t);
 };

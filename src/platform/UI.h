@@ -27,6 +27,8 @@
 
 namespace tp {
 
+class World;
+
 // ---- Screen -----------------------------------------------------------------
 
 // Size of the area the game is drawn in, in pixels, for the current world; the
@@ -37,6 +39,9 @@ struct Screen {
   static constexpr int kDefaultHeight = 1280;
   static int width();
   static int height();
+  // The size of `world`'s screen, current or not (a front end drawing a
+  // world asks for that world's size).
+  static Vector2 SizeIn(const World& world);
   // Sizes below 1 pixel are taken as 1 (a minimised window reports 0).
   static void SetSize(int width, int height);
 };

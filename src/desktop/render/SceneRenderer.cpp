@@ -57,9 +57,9 @@ void SceneRenderer::Render(tp::World& world, const Viewport& viewport) {
   stats_ = {};
   if (viewport.width <= 0 || viewport.height <= 0) return;  // a minimised window: nothing to draw into
   SavedState saved(renderer_);
-  // Camera::main() looks in the current world.
-  World* wasCurrent = World::Current();
-  if (wasCurrent != &world) world.MakeCurrent();
+  // The drawn world is current while it is drawn (its handles resolve), and
+  // the world that was current is again afterwards.
+  World::CurrentScope drawing(world);
 
   const SDL_Rect area{viewport.x, viewport.y, viewport.width, viewport.height};
   SDL_RenderSetViewport(renderer_, &area);
@@ -81,7 +81,6 @@ void SceneRenderer::Render(tp::World& world, const Viewport& viewport) {
   text_->Sweep();
 
   stats_ = {batch_->geometryCalls(), batch_->quads()};
-  if (wasCurrent && wasCurrent != &world) wasCurrent->MakeCurrent();
 }
 
 }  // namespace tp::desktop

@@ -39,7 +39,8 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Draws the world through Camera::main() (background colour first), then every canvas on top.
+  // Draws the world through its main camera (background colour first), then every canvas on top;
+  // the world need not be current (it is made current while it is drawn).
   // Draws only inside `viewport`; the renderer's viewport, clip rectangle,
   // draw colour and blend mode are as they were when the call returns.
   // UI rectangles are laid out for Screen's size and stretched to the

@@ -111,7 +111,7 @@ void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
   });
   const UiEventSystem* events = world.FindSystem<UiEventSystem>();
   Walker walker{out, events ? events->pressedButton() : nullptr, events ? events->pressPointer() : Vector2{}};
-  const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  const Vector2 screen = Screen::SizeIn(world);
   for (const RootCanvas& c : canvases) {
     const UiSpace canvasSpace =
         RectLayout::CanvasSpace(screen, c.canvas->referenceResolution, c.canvas->matchWidthOrHeight);
@@ -122,8 +122,9 @@ void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
 void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer* renderer, SpriteAtlas& atlas,
                       TextCache& text, QuadBatch& batch) {
   Collect(world, draws_);
-  const float screenHeight = static_cast<float>(Screen::height());
-  const float sx = static_cast<float>(viewport.width) / static_cast<float>(Screen::width());
+  const Vector2 screen = Screen::SizeIn(world);
+  const float screenHeight = screen.y;
+  const float sx = static_cast<float>(viewport.width) / screen.x;
   const float sy = static_cast<float>(viewport.height) / screenHeight;
   // Screen rectangle (bottom-left origin) -> viewport pixels (top-left origin).
   auto toPixels = [&](const ScreenRect& r) {

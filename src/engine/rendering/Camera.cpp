@@ -44,7 +44,14 @@ bool Camera::DrawsAt(int layer, Vector3 world) const {
   return distance <= CullDistance(layer);
 }
 
-float Camera::aspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+namespace {
+Vector2 ScreenOf(const Camera& camera) { return Screen::SizeIn(camera.gameObject().world()); }
+}  // namespace
+
+float Camera::aspect() const {
+  const Vector2 screen = ScreenOf(*this);
+  return screen.x / screen.y;
+}
 
 Vector2 Camera::ViewSize() const {
   const float height = 2 * orthographicSize;
@@ -67,32 +74,38 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   const Vector3 v = WorldToViewportPoint(world);
-  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+  const Vector2 screen = ScreenOf(*this);
+  return {v.x * screen.x, v.y * screen.y, v.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  return ViewportToWorldPoint(
-      {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()), screen.z});
+  const Vector2 size = ScreenOf(*this);
+  return ViewportToWorldPoint({screen.x / size.x, screen.y / size.y, screen.z});
 }
 
 Camera* Camera::main() {
   World* world = World::Current();
-  if (!world) return nullptr;
+  return world ? MainIn(*world) : nullptr;
+}
+
+Camera* Camera::MainIn(World& world) {
   // Several components ask every frame; scanning the scene each time costs
   // more than their own work. The last tagged camera found stands while it
   // is alive, enabled and still tagged: any tagged camera made since comes
-  // after it in the scan. A handle from another world never resolves.
-  static Ref<Camera> lastTagged;
-  if (Camera* cached = lastTagged.get();
+  // after it in the scan. The world's context keeps it, so two worlds never
+  // share it.
+  SlotId& lastTagged = world.context().mainCameraCache;
+  // Resolved in `world` itself: a handle resolves only in the current world.
+  if (auto* cached = dynamic_cast<Camera*>(lastTagged.IsNull() ? nullptr : world.ResolveComponent(lastTagged));
       cached && cached->isActiveAndEnabled() && cached->gameObject().CompareTag("MainCamera"))
     return cached;
-  lastTagged = Ref<Camera>();
-  for (GameObject* tagged : world->FindGameObjectsWithTag("MainCamera"))
+  lastTagged = {};
+  for (GameObject* tagged : world.FindGameObjectsWithTag("MainCamera"))
     if (Camera* camera = FirstEnabledCamera(*tagged)) {
-      lastTagged = Ref<Camera>(camera);
+      lastTagged = Ref<Camera>(camera).id();
       return camera;
     }
-  for (GameObject* root : world->Roots())
+  for (GameObject* root : world.Roots())
     if (Camera* camera = FirstEnabledCameraBelow(*root)) return camera;
   return nullptr;
 }

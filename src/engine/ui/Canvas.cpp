@@ -1,11 +1,11 @@
 #include "engine/ui/RectLayout.h"
+#include "platform/GameObject.h"
 #include "platform/UI.h"
 
 namespace tp {
 
 float Canvas::scaleFactor() const {
-  const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  return RectLayout::CanvasScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+  return RectLayout::CanvasScaleFactor(Screen::SizeIn(gameObject().world()), referenceResolution, matchWidthOrHeight);
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {

@@ -29,7 +29,8 @@ class UiEventSystem : public EngineSystem {
   // it (nullptr when no press, once it became a drag, or the object is gone),
   // and the pointer's last position during the press. The renderer shows
   // that button pressed while the pointer stays on it.
-  GameObject* pressedButton() const { return pressButton_.get(); }
+  // Resolved in this system's world, current or not (a front end drawing it).
+  GameObject* pressedButton() const { return world_.ResolveObject(pressButton_.id()); }
   Vector2 pressPointer() const { return lastPosition_; }
 
   // A scene change ends the press without telling anyone.

@@ -6,10 +6,10 @@ namespace tp {
 
 namespace {
 
-Vector2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
-
+// A canvas is laid out on its own world's screen, whichever world is current.
 UiSpace SpaceOfCanvas(const Canvas& canvas) {
-  return RectLayout::CanvasSpace(ScreenSize(), canvas.referenceResolution, canvas.matchWidthOrHeight);
+  return RectLayout::CanvasSpace(Screen::SizeIn(canvas.gameObject().world()), canvas.referenceResolution,
+                                 canvas.matchWidthOrHeight);
 }
 
 bool BlocksPointer(const GameObject& object) {

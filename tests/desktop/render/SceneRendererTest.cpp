@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "desktop/render/SceneRenderer.h"
@@ -271,6 +272,42 @@ TEST_F(SceneRendererTest, WithoutACameraTheAreaIsBlackAndTheUiStillShows) {
   EXPECT_TRUE(Near(At(0, 0), {0, 0, 0, 255})) << Show(At(0, 0));
   EXPECT_TRUE(Near(out.Pixel(20 + 25, 10 + 275), {255, 255, 255, 255})) << Show(out.Pixel(45, 285));
   EXPECT_TRUE(Near(out.Pixel(5, 5), kLetterbox, 0));
+}
+
+TEST_F(SceneRendererTest, DrawsAWorldThatIsNotCurrentByItsOwnCameraAndScreen) {
+  Sprite("Red", "RenderTest/Red", {0, 0});
+  GameObject& canvasObject = world.CreateObject("Canvas");
+  canvasObject.AddComponent<Canvas>().referenceResolution = {200, 300};
+  Element("Box", canvasObject, {0, 0}, {0, 0}, {10, 10}, {40, 20}).AddComponent<Image>().color = {1, 1, 0, 1};
+  struct Probe {
+    const char* what;
+    int x, y;
+  };
+  const Probe probes[] = {{"background", 120 + 3 * 30, 160 - 4 * 30},
+                          {"sprite", 120 - 9, 160},
+                          {"sprite edge", 120 + 14, 160 + 14},
+                          {"UI box", 20 + 30, 10 + 300 - 20},
+                          {"beside the UI box", 20 + 55, 10 + 300 - 20}};
+  out.Fill(kLetterbox);
+  Render();
+  std::vector<SDL_Color> alone;
+  for (const Probe& p : probes) alone.push_back(out.Pixel(p.x, p.y));
+
+  // Another world is current, with a camera of its own and a wider screen.
+  World other;
+  Screen::SetSize(900, 300);
+  GameObject& eye = other.CreateObject("Main Camera");
+  eye.tag = "MainCamera";
+  eye.transform().SetPosition({4, 4, -10});
+  eye.AddComponent<Camera>().backgroundColor = {1, 0, 0, 1};
+  ASSERT_EQ(World::Current(), &other);
+
+  out.Fill(kLetterbox);
+  Render();
+  EXPECT_EQ(World::Current(), &other);
+  for (size_t i = 0; i < std::size(probes); ++i)
+    EXPECT_TRUE(Near(out.Pixel(probes[i].x, probes[i].y), alone[i], 0))
+        << probes[i].what << ": " << Show(out.Pixel(probes[i].x, probes[i].y)) << ", drawn alone " << Show(alone[i]);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(CameraModel, WorldAndScreenMapThroughTheCamerasPoseAndSize) {
   GameObject& o = world.CreateObject("Cam");
   o.transform().SetPosition({10, 0, -10});
   Camera& cam = o.AddComponent<Camera>();
-  EXPECT_FLOAT_EQ(Camera::aspect(), 720.0f / 1280.0f);
+  EXPECT_FLOAT_EQ(cam.aspect(), 720.0f / 1280.0f);
   EXPECT_FLOAT_EQ(cam.ViewSize().y, 10);
   EXPECT_FLOAT_EQ(cam.ViewSize().x, 5.625f);
 
