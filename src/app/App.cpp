@@ -7,13 +7,16 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
+#include <sstream>
 
 #include "app/Autoplay.h"
 #include "app/ProjectSettings.h"
 #include "app/Recording.h"
 #include "app/Registration.h"
+#include "app/Replay.h"
 #include "app/RunLoop.h"
 #include "app/ScenarioWindow.h"
 #include "app/WindowPresenter.h"
@@ -49,6 +52,7 @@ struct Options {
   std::string assetsDir;
   uint32_t seed = 1;
   std::string scenario;
+  std::string scriptText;  // the scenario file's text, read by ReadStart
   std::string scene = "LevelGame";
   int frames = 600;  // headless; the window runs until closed unless --frames is given
   bool framesGiven = false;
@@ -79,6 +83,19 @@ struct Options {
   std::string record;  // --record FILE: write the run's recording
   std::string replay;  // --replay FILE: play a recording back
   Recording replayed;  // the recording read from --replay
+};
+
+// What a run is made of besides its world: the window, the store, the
+// outside services and the recording being made.
+struct Session {
+  std::unique_ptr<desktop::DesktopApp> app;
+  std::filesystem::path dataDir;
+  std::unique_ptr<SettingsStore> store;
+  bool scriptedServices = true;
+  Recording recording;
+  DeploymentSettings deployment;
+  ScriptedHandles fakes;
+  std::shared_ptr<OutsideServices> services;
 };
 
 constexpr int kDefaultWindowWidth = 450, kDefaultWindowHeight = 800;
@@ -120,12 +137,13 @@ std::atomic<bool> g_stopRequested{false};
 extern "C" void RequestStop(int) { g_stopRequested = true; }
 
 bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOption);
+int RunScript(RunLoop& loop, const Options& options, Session& s, WindowPresenter* window, const std::string& text,
+              const std::string& label, bool replaying);
 
 // --record and --replay: what they go with.
 std::string CheckRecordOptions(const Options& o, const CLI::App& cli) {
   if (!o.record.empty()) {
-    const char* clash = !o.scenario.empty()       ? "--scenario (a script is its own record)"
-                        : o.human                 ? "--human (every try is a world of its own)"
+    const char* clash = o.human                   ? "--human (every try is a world of its own)"
                         : !o.report.empty()       ? "--report"
                         : o.services == "desktop" ? "--services desktop (recorded runs use the scripted services)"
                                                   : nullptr;
@@ -139,38 +157,6 @@ std::string CheckRecordOptions(const Options& o, const CLI::App& cli) {
   }
   return "";
 }
-
-// Writes the run's input, frame by frame, into a Recording, with a state
-// hash every hashEvery frames. Attach after the start: the frames of the
-// start are the recording's start, not its input.
-class InputRecorder {
- public:
-  InputRecorder(Recording& recording, SettingsStore& store) : recording_(recording), store_(store) {}
-  void Attach(RunLoop& loop) {
-    base_ = loop.frames();
-    attached_ = true;
-    loop.AddObserver([this](int frame, const FrameInput& input, World& world) {
-      const int f = frame - base_;
-      recording_.frames = f;
-      if (!input.empty()) recording_.inputs[f] = input;
-      if (f % recording_.hashEvery == 0) recording_.hashes.push_back(StateHash(world, store_));
-    });
-  }
-  bool attached() const { return attached_; }
-  // Ends the recording with the check value of `world` now.
-  void Finish(World& world) {
-    const CheckValue check = ComputeCheckValue(world, store_);
-    recording_.check = check.hash;
-    recording_.checkState = check.state;
-  }
-  const Recording& recording() const { return recording_; }
-
- private:
-  Recording& recording_;
-  SettingsStore& store_;
-  int base_ = 0;
-  bool attached_ = false;
-};
 
 // After a run: --record writes its recording; a bot run that failed writes
 // one into the data folder for the bug report. Returns the exit status.
@@ -197,41 +183,40 @@ int FinishRecording(InputRecorder& recorder, World& world, const Options& option
   return status;
 }
 
-// A recording as the loop's input source: each frame gets the recorded
-// input, and the state is compared with the recorded hashes as it goes.
-class ReplayInput : public InputSource {
- public:
-  ReplayInput(const Recording& recording, SettingsStore& store) : recording_(recording), store_(store) {}
-  std::optional<FrameInput> Next(World&, int frame) override {
-    if (frame > recording_.frames) return std::nullopt;
-    auto it = recording_.inputs.find(frame);
-    return it == recording_.inputs.end() ? FrameInput{} : it->second;
-  }
-  void AfterFrame(World& world, int frame) override {
-    if (firstDiffering_ > 0 || frame % recording_.hashEvery != 0) return;
-    const size_t index = static_cast<size_t>(frame / recording_.hashEvery - 1);
-    if (index >= recording_.hashes.size()) return;
-    if (StateHash(world, store_) != recording_.hashes[index]) firstDiffering_ = frame;
-  }
-  // The first frame whose state hash differed from the recording's; 0 for none.
-  int firstDiffering() const { return firstDiffering_; }
-
- private:
-  const Recording& recording_;
-  SettingsStore& store_;
-  int firstDiffering_ = 0;
-};
-
-int RunReplay(RunLoop& loop, const Options& options, SettingsStore& store, InputRecorder& recorder) {
+// Plays a recording back: a scenario's recording runs its script again, any
+// other plays the recorded input from the recorded start. Either way the
+// state is compared with the recorded hashes as the frames are stepped.
+int RunReplay(RunLoop& loop, const Options& options, Session& s, WindowPresenter* window, InputRecorder& recorder) {
   const Recording& r = options.replayed;
-  if (!LoadStartScene(loop, options, "--replay")) return 2;
-  if (!options.record.empty()) recorder.Attach(loop);
-  ReplayInput input(r, store);
-  const int frames = loop.Run(input, RunLoop::Limits{r.frames, &g_stopRequested, false});
-  if (frames < r.frames) {
-    std::cerr << "tumblepaw: --replay: " << options.replay << ": the replay ended after " << frames << " of "
-              << r.frames << " frames: " << (loop.endedBecause().empty() ? "stopped" : loop.endedBecause()) << "\n";
-    return 1;
+  SettingsStore& store = *s.store;
+  // Headless there is no window to decide the screen: it is the recording's.
+  if (!window) Screen::SetSize(r.screen.width, r.screen.height);
+  int frames = 0, firstDiffering = 0;
+  if (r.mode == "scenario") {
+    if (!options.record.empty()) recorder.Attach(loop);
+    auto check = std::make_shared<HashCheck>(r, store);
+    const int base = loop.frames();
+    loop.AddObserver(
+        [check, base](int frame, const FrameInput&, World& world) { check->AfterFrame(world, frame - base); });
+    const int status = RunScript(loop, options, s, window, r.script, r.scriptName, true);
+    frames = loop.frames() - base;
+    firstDiffering = check->firstDiffering();
+    std::cout << "replay: the script " << r.scriptName << " ended with exit status " << status << "\n";
+    if (frames != r.frames)
+      std::cerr << "tumblepaw: --replay: " << options.replay << ": the script stepped " << frames
+                << " frames, the recording " << r.frames << "\n";
+  } else {
+    if (!LoadStartScene(loop, options, "--replay")) return 2;
+    if (!options.record.empty()) recorder.Attach(loop);
+    ReplayInput input(r, store,
+                      window ? ReplayInput::ScreenMode::CarryPositions : ReplayInput::ScreenMode::FollowRecording);
+    frames = loop.Run(input, RunLoop::Limits{r.frames, &g_stopRequested, false});
+    firstDiffering = input.firstDiffering();
+    if (frames < r.frames) {
+      std::cerr << "tumblepaw: --replay: " << options.replay << ": the replay ended after " << frames << " of "
+                << r.frames << " frames: " << (loop.endedBecause().empty() ? "stopped" : loop.endedBecause()) << "\n";
+      return 1;
+    }
   }
   const CheckValue check = ComputeCheckValue(loop.world(), store);
   std::cout << "replay: " << frames << " frames, check value " << check.hash << "\n";
@@ -239,14 +224,14 @@ int RunReplay(RunLoop& loop, const Options& options, SettingsStore& store, Input
     std::cout << "replay: the recording has no check value (input only): nothing to compare\n";
     return 0;
   }
-  if (check.hash == r.check && input.firstDiffering() == 0) {
+  if (check.hash == r.check && firstDiffering == 0 && frames == r.frames) {
     std::cout << "replay: the same as recorded\n";
     return 0;
   }
   std::cerr << "tumblepaw: --replay: " << options.replay << ": the run differs from the recording";
-  if (input.firstDiffering() > 0) {
-    const int previous = input.firstDiffering() - r.hashEvery;
-    std::cerr << " from frame " << input.firstDiffering() << " on (the first state hash that differs; "
+  if (firstDiffering > 0) {
+    const int previous = firstDiffering - r.hashEvery;
+    std::cerr << " from frame " << firstDiffering << " on (the first state hash that differs; "
               << (previous > 0 ? "frame " + std::to_string(previous) + " was the same" : "the first one checked")
               << ")";
   } else {
@@ -414,7 +399,7 @@ void AddOptions(CLI::App& cli, Options& options) {
       ->type_name("TEXT");
   cli.add_option("--record", options.record,
                  "Write the run's input by frame, its start and a check value of its end to FILE (a recording; "
-                 "with --frames, --level, the window's play or --autoplay)")
+                 "with --frames, --level, the window's play, --autoplay or --scenario)")
       ->type_name("FILE");
   cli.add_option("--replay", options.replay,
                  "Play the recording FILE back (headless or in the window) and print its check value; exit 1 "
@@ -521,19 +506,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
 
 // ---- compose ----------------------------------------------------------------
 
-// What a run is made of besides its world: the window, the store, the
-// outside services and the recording being made.
-struct Session {
-  std::unique_ptr<desktop::DesktopApp> app;
-  std::filesystem::path dataDir;
-  std::unique_ptr<SettingsStore> store;
-  bool scriptedServices = true;
-  Recording recording;
-  DeploymentSettings deployment;
-  ScriptedHandles fakes;
-  std::shared_ptr<OutsideServices> services;
-};
-
 // The log, Ctrl-C, the component registry, the asset roots and the layers.
 void SetUpEngine(const Options& options) {
   Log().set_level(spdlog::level::from_str(options.logLevel));
@@ -563,6 +535,12 @@ std::string ReadStart(Options& options) {
         return std::string("--replay: ") + options.replay + ": /start/level: " + err;
       }
     }
+  }
+  if (!options.scenario.empty()) {
+    std::ifstream in(options.scenario, std::ios::binary);
+    std::stringstream text;
+    if (!in || !(text << in.rdbuf())) return options.scenario + ": cannot open the scenario file";
+    options.scriptText = text.str();
   }
   // The level file is looked up through the asset roots set above.
   if (options.autoplay) {
@@ -659,9 +637,14 @@ void ComposeServices(const Options& options, Session& s) {
   if (!options.record.empty() || (options.autoplay && !options.tour && !options.human)) {
     s.recording.game = TP_VERSION;
     s.recording.seed = options.seed;
-    s.recording.mode = options.autoplay ? "autoplay" : "play";
-    s.recording.scene = options.scene;
+    s.recording.mode = options.autoplay ? "autoplay" : !options.scenario.empty() ? "scenario" : "play";
+    // A script loads its scene and starts its levels itself.
+    s.recording.scene = options.scenario.empty() ? options.scene : "";
     s.recording.level = options.level;
+    if (!options.scenario.empty()) {
+      s.recording.script = options.scriptText;
+      s.recording.scriptName = options.scenario;
+    }
     s.recording.lastLevel = options.autoplay ? options.range.last : 0;
     s.recording.store = s.store->Dump();
   }
@@ -710,6 +693,31 @@ int RunHumanTries(const Options& options, Session& s) {
                           isatty(fileno(stderr)) != 0);
 }
 
+// A scenario script, headless or in the window. A replay runs a recorded
+// script the same way, except that `screenshot` steps its frame without
+// writing the file again.
+int RunScript(RunLoop& loop, const Options& options, Session& s, WindowPresenter* window, const std::string& text,
+              const std::string& label, bool replaying) {
+  World& world = loop.world();
+  ScenarioRunner runner(world, *s.store, std::cout, std::cerr);
+  runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });
+  AddPlayCommand(runner, world, options.seed);
+  if (s.scriptedServices) AddServiceCommands(runner, s.fakes);
+  auto replayedScreenshot = [&runner](const std::vector<std::string>&) -> std::string {
+    runner.StepFrame();
+    return "";
+  };
+  if (window) {
+    ScenarioWindow scenarioWindow(runner, loop, *window, g_stopRequested, std::cout);
+    if (replaying) runner.AddCommand("screenshot", replayedScreenshot);
+    return runner.RunText(text, label);
+  }
+  if (replaying) runner.AddCommand("screenshot", replayedScreenshot);
+  // Ctrl-C ends a long script between frames, as it ends a headless run.
+  runner.SetFrameHook([] { return g_stopRequested ? "stopped by a signal; the script did not run to its end" : ""; });
+  return runner.RunText(text, label);
+}
+
 int RunWorld(const Options& options, Session& s) {
   int status;
   {
@@ -725,22 +733,12 @@ int RunWorld(const Options& options, Session& s) {
     RunLoop loop(world, window.get());
     InputRecorder recorder(s.recording, *s.store);
     if (!options.replay.empty()) {
-      status = RunReplay(loop, options, *s.store, recorder);
+      status = RunReplay(loop, options, s, window.get(), recorder);
       if (status == 0) status = FinishRecording(recorder, world, options, s.dataDir, status);
     } else if (!options.scenario.empty()) {
-      ScenarioRunner runner(world, *s.store, std::cout, std::cerr);
-      runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });
-      AddPlayCommand(runner, world, options.seed);
-      if (s.scriptedServices) AddServiceCommands(runner, s.fakes);
-      if (window) {
-        ScenarioWindow scenarioWindow(runner, loop, *window, g_stopRequested, std::cout);
-        status = runner.RunFile(options.scenario);
-      } else {
-        // Ctrl-C ends a long script between frames, as it ends a headless run.
-        runner.SetFrameHook(
-            [] { return g_stopRequested ? "stopped by a signal; the script did not run to its end" : ""; });
-        status = runner.RunFile(options.scenario);
-      }
+      if (!options.record.empty()) recorder.Attach(loop);
+      status = RunScript(loop, options, s, window.get(), options.scriptText, options.scenario, false);
+      status = FinishRecording(recorder, world, options, s.dataDir, status);
     } else if (options.autoplay) {
       if (!LoadStartScene(loop, options, "--levels")) {
         status = 2;

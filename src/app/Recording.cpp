@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/World.h"
@@ -111,9 +114,17 @@ struct Reader {
     }
     return true;
   }
-  bool Input(const Json& j, const std::string& pointer, int& frame, FrameInput& in) {
+  bool Screen(const Json& j, const std::string& pointer, RecordedScreen& out) {
+    long long w = 0, h = 0;
+    if (!j.is_array() || j.size() != 2) return Fail(pointer, "expected [width, height] in pixels, found " + j.dump());
+    if (!Int(j[0], pointer + "/0", 1, 16384, w) || !Int(j[1], pointer + "/1", 1, 16384, h)) return false;
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+  }
+  bool Input(const Json& j, const std::string& pointer, int& frame, FrameInput& in,
+             std::optional<RecordedScreen>& screen) {
     if (!j.is_object()) return Fail(pointer, "expected an object, found " + j.dump());
-    static const char* known[] = {"frame", "tap", "position", "pointer", "clicks", "keys", "text", "focus"};
+    static const char* known[] = {"frame", "tap", "position", "pointer", "clicks", "keys", "text", "focus", "screen"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
@@ -158,6 +169,11 @@ struct Reader {
     if (const Json* fo = Member(j, pointer, "focus", false)) {
       if (!fo->is_boolean()) return Fail(pointer + "/focus", "expected true or false, found " + fo->dump());
       in.focus = fo->get<bool>();
+    }
+    if (const Json* sc = Member(j, pointer, "screen", false)) {
+      RecordedScreen size;
+      if (!Screen(*sc, pointer + "/screen", size)) return false;
+      screen = size;
     }
     return true;
   }
@@ -208,11 +224,25 @@ Json RecordingToJson(const Recording& r) {
   start["level"] = r.level;
   if (r.mode == "autoplay") start["lastLevel"] = r.lastLevel;
   start["store"] = r.store;
+  start["screen"] = {r.screen.width, r.screen.height};
+  if (r.mode == "scenario") {
+    start["script"] = r.script;
+    start["scriptName"] = r.scriptName;
+  }
   j["start"] = start;
   j["frames"] = r.frames;
   j["hashEvery"] = r.hashEvery;
+  // One entry a frame, in frame order: its input and, when the screen changed
+  // that frame, the new screen.
+  std::map<int, Json> entries;
+  for (const auto& [frame, in] : r.inputs) entries[frame] = InputToJson(frame, in);
+  for (const auto& [frame, screen] : r.screens) {
+    Json& e = entries[frame];
+    e["frame"] = frame;
+    e["screen"] = {screen.width, screen.height};
+  }
   Json inputs = Json::array();
-  for (const auto& [frame, in] : r.inputs) inputs.push_back(InputToJson(frame, in));
+  for (auto& [frame, e] : entries) inputs.push_back(std::move(e));
   j["inputs"] = inputs;
   j["hashes"] = r.hashes;
   j["check"] = {{"value", r.check}, {"state", r.checkState}};
@@ -245,9 +275,10 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
   if (const Json* f = rd.Member(j, "", "format"); f && rd.String(*f, "/format", format) && format != kRecordingFormat)
     rd.Fail("/format", std::string("expected \"") + kRecordingFormat + "\", found \"" + format + "\"");
   long long n = 0;
-  if (const Json* v = rd.Member(j, "", "version"); v && rd.Int(*v, "/version", 1, 1000000, n) && n != kRecordingVersion)
-    rd.Fail("/version",
-            "this game reads version " + std::to_string(kRecordingVersion) + ", found " + std::to_string(n));
+  if (const Json* v = rd.Member(j, "", "version");
+      v && rd.Int(*v, "/version", 1, 1000000, n) && (n < kOldestRecordingVersion || n > kRecordingVersion))
+    rd.Fail("/version", "this game reads versions " + std::to_string(kOldestRecordingVersion) + " to " +
+                            std::to_string(kRecordingVersion) + ", found " + std::to_string(n));
   if (const Json* g = rd.Member(j, "", "game")) rd.String(*g, "/game", r.game);
   if (const Json* s = rd.Member(j, "", "seed"); s && rd.Int(*s, "/seed", 0, 4294967295ll, n))
     r.seed = static_cast<uint32_t>(n);
@@ -256,8 +287,13 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
       rd.Fail("/start", "expected an object, found " + s->dump());
     } else {
       if (const Json* m = rd.Member(*s, "/start", "mode");
-          m && rd.String(*m, "/start/mode", r.mode) && r.mode != "play" && r.mode != "autoplay")
-        rd.Fail("/start/mode", "expected \"play\" or \"autoplay\", found \"" + r.mode + "\"");
+          m && rd.String(*m, "/start/mode", r.mode) && r.mode != "play" && r.mode != "autoplay" && r.mode != "scenario")
+        rd.Fail("/start/mode", "expected \"play\", \"autoplay\" or \"scenario\", found \"" + r.mode + "\"");
+      if (r.mode == "scenario") {
+        if (const Json* t = rd.Member(*s, "/start", "script")) rd.String(*t, "/start/script", r.script);
+        if (const Json* t = rd.Member(*s, "/start", "scriptName")) rd.String(*t, "/start/scriptName", r.scriptName);
+      }
+      if (const Json* sc = rd.Member(*s, "/start", "screen", false)) rd.Screen(*sc, "/start/screen", r.screen);
       if (const Json* sc = rd.Member(*s, "/start", "scene")) rd.String(*sc, "/start/scene", r.scene);
       if (const Json* l = rd.Member(*s, "/start", "level"); l && rd.Int(*l, "/start/level", 0, 145, n))
         r.level = static_cast<int>(n);
@@ -280,19 +316,24 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
     r.hashEvery = static_cast<int>(n);
   if (const Json* in = rd.Member(j, "", "inputs")) {
     if (!in->is_array()) rd.Fail("/inputs", "expected a list of frame inputs, found " + in->dump());
+    int lastFrame = 0;
     for (size_t i = 0; in->is_array() && i < in->size() && rd.error.empty(); ++i) {
       const std::string at = "/inputs/" + std::to_string(i);
       int frame = 0;
       FrameInput input;
-      if (!rd.Input((*in)[i], at, frame, input)) break;
-      if (frame > r.frames)
+      std::optional<RecordedScreen> screen;
+      if (!rd.Input((*in)[i], at, frame, input, screen)) break;
+      if (frame > r.frames) {
         rd.Fail(at + "/frame",
                 "frame " + std::to_string(frame) + " is past the recording's " + std::to_string(r.frames) + " frames");
-      else if (!r.inputs.empty() && frame <= r.inputs.rbegin()->first)
-        rd.Fail(at + "/frame", "frames must rise: " + std::to_string(frame) + " comes after " +
-                                   std::to_string(r.inputs.rbegin()->first));
-      else
-        r.inputs[frame] = std::move(input);
+      } else if (frame <= lastFrame) {
+        rd.Fail(at + "/frame",
+                "frames must rise: " + std::to_string(frame) + " comes after " + std::to_string(lastFrame));
+      } else {
+        lastFrame = frame;
+        if (!input.empty()) r.inputs[frame] = std::move(input);
+        if (screen) r.screens[frame] = *screen;
+      }
     }
   }
   // Without a check value the file is input only, written by hand or by a
@@ -321,6 +362,11 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
                              std::to_string(r.hashes.size()));
   }
   return done();
+}
+
+RecordedScreen Recording::ScreenAt(int frame) const {
+  auto it = screens.upper_bound(frame);
+  return it == screens.begin() ? screen : std::prev(it)->second;
 }
 
 std::string WriteRecording(const Recording& recording, const std::filesystem::path& file) {

@@ -24,7 +24,10 @@ namespace tp {
 class World;
 class SettingsStore;
 
-inline constexpr int kRecordingVersion = 1;
+// Version 2 added the screen of pointer positions and scenario scripts; a
+// version 1 file reads as a run on the default screen.
+inline constexpr int kRecordingVersion = 2;
+inline constexpr int kOldestRecordingVersion = 1;
 inline constexpr const char* kRecordingFormat = "tumblepaw-recording";
 // Frames between two state hashes.
 inline constexpr int kDefaultHashEvery = 10;
@@ -42,20 +45,35 @@ CheckValue ComputeCheckValue(World& world, SettingsStore& store);
 // positions of the characters, the objects in the scene and the store.
 std::string StateHash(World& world, SettingsStore& store);
 
+// The game area pointer positions were given on, in pixels.
+struct RecordedScreen {
+  int width = 720;
+  int height = 1280;
+  bool operator==(const RecordedScreen&) const = default;
+};
+
 struct Recording {
   std::string game;  // the version of the game that recorded it
   uint32_t seed = 1;
-  std::string mode = "play";  // "play" (--level, --frames, the window) or "autoplay"
+  std::string mode = "play";  // "play" (--level, --frames, the window), "autoplay" or "scenario"
   std::string scene = "LevelGame";
   int level = 0;                                    // the level started on the map; 0 for none
   int lastLevel = 0;                                // autoplay: the last level of --levels
   nlohmann::json store = nlohmann::json::object();  // the store's values at the start (SettingsStore::Dump)
-  int frames = 0;                                   // frames stepped after the start
+  // mode "scenario": the script run (it starts the scene and the level itself)
+  // and the name of its file, for messages.
+  std::string script, scriptName;
+  RecordedScreen screen;                  // the screen at the start
+  std::map<int, RecordedScreen> screens;  // from frame N on (the window was resized)
+  int frames = 0;                         // frames stepped after the start
   int hashEvery = kDefaultHashEvery;
   std::map<int, FrameInput> inputs;  // by frame, from 1; frames without input are left out
   std::vector<std::string> hashes;   // StateHash after frames hashEvery, 2 * hashEvery, ...
   std::string check;                 // ComputeCheckValue(...).hash at the end
   nlohmann::json checkState;         // what went into it, for a reader
+
+  // The screen pointer positions of `frame` were given on.
+  RecordedScreen ScreenAt(int frame) const;
 };
 
 nlohmann::json RecordingToJson(const Recording& recording);

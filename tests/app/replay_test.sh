@@ -87,7 +87,7 @@ bad syntax '{"format": "tumblepaw-recording",
   "version": 1,,}' 'line 2: not JSON'
 bad notobject '[1]' '/: expected a recording (a JSON object), found array'
 bad format '{"format":"other","version":1}' '/format: expected "tumblepaw-recording", found "other"'
-bad version "{${ok%%,\"version\"*},\"version\":2}" '/version: this game reads version 1, found 2'
+bad version "{${ok%%,\"version\"*},\"version\":3}" '/version: this game reads versions 1 to 2, found 3'
 bad pastend "{${ok},\"inputs\":[{\"frame\":21,\"tap\":true}],\"hashes\":[],\"check\":{\"value\":\"0\"}}" \
   '/inputs/0/frame: frame 21 is past the recording'"'"'s 20 frames'
 bad order "{${ok},\"inputs\":[{\"frame\":5,\"tap\":true},{\"frame\":5,\"tap\":true}],\"hashes\":[],\"check\":{}}" \
@@ -116,3 +116,26 @@ for name in restart_after_death map_visit; do
   echo "$out" | grep -q "the same as recorded" || { echo "$out"; fail "$name: nothing compared"; }
   echo "$name: replays the same"
 done
+
+# 6. A scenario script, recorded: the recording holds the script, and replays
+#    it to the same state; a script changed inside the recording is found at
+#    the first hash that differs.
+scenarios="$fixtures/../../scenarios"
+rec="$work/scenario.json"
+"$game" $quiet --scenario "$scenarios/back_to_map.scn" --data-dir "$work/scn" --record "$rec" >/dev/null \
+  2>"$work/scn.err" || { cat "$work/scn.err"; fail "the scenario did not pass while recorded"; }
+recorded=$(sed -n 's/.*check value \([0-9a-f]*\)).*/\1/p' "$work/scn.err")
+out=$("$game" $quiet --replay "$rec" --data-dir "$work/scn-replay" 2>&1) ||
+  { echo "$out"; fail "the scenario does not replay the same"; }
+echo "$out" | grep -q "check value $recorded$" || { echo "$out"; fail "the scenario: not the recorded check value"; }
+python3 - "$rec" "$work/scenario-changed.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert "set int ValueMaxLevel 3" in r["start"]["script"]
+r["start"]["script"] = r["start"]["script"].replace("set int ValueMaxLevel 3", "set int ValueMaxLevel 2")
+json.dump(r, open(sys.argv[2], "w"))
+PY
+out=$("$game" $quiet --replay "$work/scenario-changed.json" 2>&1)
+[ $? -eq 1 ] || { echo "$out"; fail "a changed script was not found"; }
+echo "$out" | grep -q "differs from the recording from frame 10 on" || { echo "$out"; fail "no frame named for the changed script"; }
+echo "scenario: replays the same, a changed script is found"

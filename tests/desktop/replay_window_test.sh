@@ -52,3 +52,36 @@ recorded=$(check_of "$work/play.log")
   { cat "$work/play-replay.log"; fail "the window's play differs headless"; }
 [ "$(check_of "$work/play-replay.log")" = "$recorded" ] || fail "not the recorded check value $recorded"
 echo "window play -> headless: the same, check value $recorded"
+
+# A scenario script run in the window (a screenshot among its commands),
+# recorded, replayed headless; and the window at another size than the
+# headless screen replays a headless recording's pointer clicks the same.
+cat >"$work/shot.scn" <<SCN
+set int HelpPanel 1
+scene LevelGame
+play 1
+wait 1
+screenshot $work/shot.png
+tap
+wait 1
+SCN
+xvfb "$game" --log-level warn --scenario "$work/shot.scn" --data-dir "$work/scn" --record "$work/scn.json" \
+  >"$work/scn.log" 2>&1 || { cat "$work/scn.log"; fail "the scenario in the window failed"; }
+recorded=$(check_of "$work/scn.log")
+[ -n "$recorded" ] && [ -f "$work/shot.png" ] || { cat "$work/scn.log"; fail "the window scenario said no check value or wrote no screenshot"; }
+rm -f "$work/shot.png"
+"$game" --headless --log-level warn --replay "$work/scn.json" >"$work/scn-replay.log" 2>&1 ||
+  { cat "$work/scn-replay.log"; fail "the window's scenario differs headless"; }
+[ "$(check_of "$work/scn-replay.log")" = "$recorded" ] || fail "the scenario: not the recorded check value $recorded"
+[ ! -e "$work/shot.png" ] || fail "the replay wrote the screenshot again"
+echo "window scenario -> headless: the same, check value $recorded"
+
+"$game" --headless --log-level warn --replay "$fixtures/pointer_restart.json" --record "$work/pointer.json" \
+  --data-dir "$work/ph" >"$work/pointer.log" 2>&1 || { cat "$work/pointer.log"; fail "the pointer run failed headless"; }
+recorded=$(check_of "$work/pointer.log")
+# The pointer's press on Restart does what the click by path does.
+[ "$recorded" = "$(check_of "$work/restart.log")" ] || fail "the pointer's Restart did not restart as the click by path does"
+xvfb "$game" --log-level warn --size 300x533 --replay "$work/pointer.json" --data-dir "$work/pw" \
+  >"$work/pointer-win.log" 2>&1 || { cat "$work/pointer-win.log"; fail "the pointer clicks differ in a small window"; }
+[ "$(check_of "$work/pointer-win.log")" = "$recorded" ] || fail "pointer clicks: not the recorded check value $recorded"
+echo "pointer clicks on 720x1280 -> a 300x533 window: the same, check value $recorded"
