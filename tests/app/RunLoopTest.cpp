@@ -1,9 +1,14 @@
 // The one frame loop: each frame's input enters the world before it steps,
 // the presenter shows the frame after, observers see both; and what ends a run.
 #include <atomic>
+#include <sstream>
 
+#include "app/Recording.h"
+#include "app/Replay.h"
 #include "app/RunLoop.h"
 #include "engine/core/WorldFixture.h"
+#include "engine/settings/MemorySettingsStore.h"
+#include "headless/ScenarioRunner.h"
 #include "platform/Input.h"
 
 namespace tp::coretest {
@@ -94,6 +99,63 @@ TEST_F(RunLoopTest, ARunEndsWithItsSourceItsFrameCountAStopAQuitOrThePresenter) 
     EXPECT_EQ(w.frameCount(), c.frames) << c.what;
     EXPECT_EQ(loop.endedBecause(), c.why) << c.what;
     EXPECT_EQ(loop.Step({}), c.closeAt < 0) << c.what << ": a run the presenter ended steps no more";
+  }
+}
+
+// The same three frames, a tap in the second, stepped by each way a run is
+// driven: a run by itself from an input source (desktop play, the bots, a
+// `--frames` run), a scenario script pushing its frames, and a recording
+// played back. Each is the same frame, in the same order, through the loop.
+TEST_F(RunLoopTest, EveryRunModeStepsTheSameFrameInTheSameOrder) {
+  MemorySettingsStore store;
+  Recording recording;
+  recording.frames = 3;
+  recording.inputs[2] = FrameInput::Tap();
+  struct Mode {
+    const char* what;
+    std::function<void(RunLoop&)> run;
+  };
+  const Mode modes[] = {
+      {"an input source",
+       [&](RunLoop& loop) {
+         ScriptedTaps taps(log, {2}, 3);
+         EXPECT_EQ(loop.Run(taps, {}), 3);
+       }},
+      {"a scenario script",
+       [&](RunLoop& loop) {
+         std::ostringstream out, err;
+         ScenarioRunner runner(loop.world(), store, out, err);
+         runner.SetFrameStepper([&loop](const FrameInput& input) { loop.Step(input); });
+         EXPECT_EQ(runner.RunText("frames 1\ntap\nframes 1\n"), 0) << err.str();
+       }},
+      {"a replay",
+       [&](RunLoop& loop) {
+         ReplayInput replay(recording, store, ReplayInput::ScreenMode::FollowRecording);
+         EXPECT_EQ(loop.Run(replay, {}), 3);
+       }},
+  };
+  const std::vector<std::string> frameOrder{
+      "R.Start",         "R.Update@1", "R.LateUpdate@1", "present@1",      "observe@1",                   //
+      "R.FixedUpdate@2", "R.Update@2", "R.tap",          "R.LateUpdate@2", "present@2", "observe@2 tap",  //
+      "R.FixedUpdate@3", "R.Update@3", "R.LateUpdate@3", "present@3",      "observe@3"};
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.what);
+    World fresh;
+    CoreRecorder& r = fresh.CreateObject("R").AddComponent<CoreRecorder>();
+    r.onUpdate = [](CoreRecorder& self) {
+      if (Input::GetMouseButtonDown(0)) self.Note("tap");
+    };
+    LoggingPresenter presenter(log);
+    RunLoop loop(fresh, &presenter);
+    loop.AddObserver([&](int frame, const FrameInput& in, World&) {
+      log.Add("observe@" + std::to_string(frame) + (in.tap ? " tap" : ""));
+    });
+    log.Clear();
+    mode.run(loop);
+    std::vector<std::string> seen;  // the source's own notes left out
+    for (const std::string& line : log.lines())
+      if (line.rfind("input@", 0) != 0 && line.rfind("after@", 0) != 0) seen.push_back(line);
+    EXPECT_EQ(seen, frameOrder);
   }
 }
 

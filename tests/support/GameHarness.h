@@ -1,9 +1,8 @@
 // The play harness the test fixtures build on: a world with every component
-// kind of the game registered, stepped at 1/60 s, that records what would be
-// heard. A fresh world starts with a clean engine context (built-in assets,
-// default layers and screen, every pair of layers colliding, no store), so a
-// fixture sets only what its tests need and resets nothing: the context goes
-// with the world.
+// kind of the game registered, stepped at 1/60 s through the game's own frame
+// loop (RunLoop, as every run mode), that records what would be heard. A fresh world starts with a clean engine context
+// (built-in assets, default layers and screen, every pair of layers colliding, no store), so a fixture sets only what
+// its tests need and resets nothing: the context goes with the world.
 //
 // The world is cleared and its outside services dropped in TearDown, while
 // the derived fixture's members (logs, stores, data folders its components and
@@ -20,6 +19,7 @@
 
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
+#include "app/RunLoop.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -42,8 +42,9 @@ class GameHarness : public ::testing::Test {
   }
 
   // ---- frames ----
+  // Input given to the world before (SetFrameInput) belongs to the next frame.
   void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(kFrameSeconds);
+    for (int i = 0; i < frames; ++i) loop.Step({});
   }
   // Whole frames for `seconds` of real time, rounded to the nearest frame.
   void Seconds(double seconds) { Step(static_cast<int>(seconds * 60 + 0.5)); }
@@ -80,6 +81,7 @@ class GameHarness : public ::testing::Test {
 
   std::shared_ptr<RecordingAudioBackend> audio = std::make_shared<RecordingAudioBackend>();
   World world;
+  RunLoop loop{world};
 };
 
 }  // namespace tp::test
