@@ -17,7 +17,6 @@ using lookahead::ViewRect;
 class LookAheadView : public PlayerFixture {
  protected:
   LookAheadView() { Screen::SetSize(720, 1280); }  // the portrait game area, 9:16
-  ~LookAheadView() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
   Camera& MakeCamera(Vector2 at, float degrees, float size) {
     GameObject& o = world.CreateObject("Main Camera");

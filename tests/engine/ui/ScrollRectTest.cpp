@@ -93,7 +93,6 @@ TEST_F(ScrollRectTest, ContentFollowsTheAllowedAxesInContentUnits) {
     const Vector2 item = kItemCenter * static_cast<float>(c.screenScale);
     Swipe(item, item + Vector2{-30, 10});
     EXPECT_EQ(ContentPosition(), c.moved) << c.label;
-    Screen::SetSize(720, 1280);
   }
 }
 
