@@ -22,6 +22,7 @@
 #include "app/RunLoop.h"
 #include "app/ScenarioWindow.h"
 #include "app/WindowPresenter.h"
+#include "core/Levels.h"
 #include "core/StoreKeys.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/ClipSynth.h"
@@ -35,7 +36,9 @@
 #include "headless/PlayCommand.h"
 #include "headless/ScenarioRunner.h"
 #include "headless/services/ScriptedServices.h"
+#include "level/LevelData.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 
 #ifndef TP_VERSION
@@ -663,6 +666,17 @@ void SetUpEngine(const Options& options) {
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
 }
 
+// A level whose file does not read places nothing: the game would log it and
+// run on an empty map, so a start on it is refused. "" or what is wrong.
+std::string CheckLevelFileReads(int level) {
+  const std::string file = std::string(levels::kLevelFolder) + "Level" + std::to_string(level);
+  const std::optional<std::string> text = Resources::LoadText(file);
+  if (!text) return "level " + std::to_string(level) + " has no level file " + file;
+  std::string error;
+  if (!ReadLevelFile(*text, error)) return "level " + std::to_string(level) + ": " + file + " does not read: " + error;
+  return "";
+}
+
 // How the run starts: a replay's recording, the level numbers (looked up
 // through the asset roots). "" or what is wrong.
 std::string ReadStart(Options& options) {
@@ -695,11 +709,13 @@ std::string ReadStart(Options& options) {
         return std::string("--levels: ") + err;
       }
     }
+    if (std::string err = CheckLevelFileReads(options.range.first); !err.empty()) return "--levels: " + err;
     options.level = options.range.first;
   } else if (options.levelGiven) {
     if (std::string err = CheckLevelNumber(options.levelText, options.level); !err.empty()) {
       return std::string("--level: ") + err;
     }
+    if (std::string err = CheckLevelFileReads(options.level); !err.empty()) return "--level: " + err;
   }
   return "";
 }
