@@ -4,11 +4,13 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -20,6 +22,7 @@
 #include "app/RunLoop.h"
 #include "app/ScenarioWindow.h"
 #include "app/WindowPresenter.h"
+#include "core/Levels.h"
 #include "core/StoreKeys.h"
 #include "desktop/DesktopApp.h"
 #include "desktop/audio/ClipSynth.h"
@@ -33,7 +36,9 @@
 #include "headless/PlayCommand.h"
 #include "headless/ScenarioRunner.h"
 #include "headless/services/ScriptedServices.h"
+#include "level/LevelData.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 
 #ifndef TP_VERSION
@@ -109,6 +114,22 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   width = std::stoi(m[1].str());
   height = std::stoi(m[2].str());
   return width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide;
+}
+
+// "600" -> 600. "" or what is wrong: the count must be a whole number from 0
+// to the largest int.
+std::string ParseFrameCount(const std::string& text, int& frames) {
+  const char* last = text.data() + text.size();
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), last, value);
+  const bool negative = !text.empty() && text[0] == '-';
+  if (ec == std::errc::result_out_of_range && !negative && end == last)
+    return "expected a whole number of frames, at most " + std::to_string(std::numeric_limits<int>::max()) +
+           ", found " + LogQuote(text);
+  if (text.empty() || ec != std::errc() || end != last || value < 0)
+    return "expected a whole number of frames, 0 or more, found " + LogQuote(text);
+  frames = value;
+  return "";
 }
 
 // Options that only mean something with a window, checked once the command
@@ -322,33 +343,49 @@ int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app, I
 
 // ---- parse ------------------------------------------------------------------
 
+// The help of an option in lines of at most kHelpWidth characters, so that
+// `--help` reads in a terminal; tools/readme_options.py joins them again for
+// the README, whose table of options is made from this help.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  static constexpr size_t kHelpWidth = 76;
+  std::string make_option_desc(const CLI::Option* opt) const override {
+    std::string out, line;
+    std::istringstream words(opt->get_description());
+    for (std::string word; words >> word;) {
+      if (!line.empty() && line.size() + 1 + word.size() > kHelpWidth) {
+        out += line + "\n";
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+  }
+};
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
 void AddOptions(CLI::App& cli, Options& options) {
+  const std::string kLevels = std::to_string(LevelManager::kLevelCount);
+  cli.formatter(std::make_shared<HelpFormatter>());
+  cli.footer(
+      "Exit status: 0 success; 1 a failed scenario expectation, an --autoplay run that did not finish every level, "
+      "a replay that did not come out as recorded or a screenshot that could not be written; 2 bad usage, a "
+      "script error, a level or scene that cannot be started, or no display; " +
+      std::to_string(kInternalErrorStatus) +
+      " an internal error of the game (one line \"tumblepaw: internal error: ...\"; the progress is saved "
+      "first).");
   cli.set_version_flag("--version", std::string("tumblepaw ") + TP_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window or sound device");
-  cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default $XDG_DATA_HOME/tumblepaw)");
-  cli.add_option("--assets", options.assetsDir,
-                 "Folder searched before the built-in assets, same layout (Resources/..., Scenes/...)")
-      ->check(CLI::ExistingDirectory);
-  cli.add_option("--seed", options.seed, "Seed of the game's random numbers")->capture_default_str();
-  cli.add_option("--scenario", options.scenario,
-                 "Run a scenario script and exit with its result: in the window, each frame shown "
-                 "(with --headless, without one)")
-      ->check(CLI::ExistingFile);
-  cli.add_flag("--realtime", options.realtime,
-               "With --scenario in the window: show the script's frames at 60 a second "
-               "(default: as fast as they are drawn)");
-  cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
-  cli.add_option("--level", options.levelText,
-                 "Start level N (1 to 145) by pressing its button on the level map; the level must be "
-                 "unlocked (default: the game opens on the map)")
-      ->type_name("N");
-  cli.add_option("--frames", options.frames,
-                 "Frames to run, then exit (headless: default 600; with a window: until it is closed); "
-                 "every frame steps exactly 1/60 s")
-      ->check(CLI::NonNegativeNumber);
   cli.add_flag("--windowed", options.windowed, "Start in a window (the default)");
-  cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 switches)")->excludes("--windowed");
-  cli.add_option("--size", options.size, "Window size in window units (default 450x800)")
+  cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 switches back)")->excludes("--windowed");
+  cli.add_option("--size", options.size,
+                 "Window size in window units (default " + SizeText(kDefaultWindowWidth, kDefaultWindowHeight) +
+                     "), two whole numbers from 1 to " + std::to_string(kMaxWindowSide) +
+                     "; also the size full screen returns to. A size below the smallest window, " +
+                     SizeText(desktop::kMinimumWindowWidth, desktop::kMinimumWindowHeight) +
+                     ", is raised to it, and one that does not fit the display's usable area becomes the largest "
+                     "9:16 window that fits (a log line names the size used)")
       ->type_name("WxH")
       ->check(CLI::Validator(
           [](std::string& text) {
@@ -356,58 +393,153 @@ void AddOptions(CLI::App& cli, Options& options) {
             return ParseSize(text, w, h)
                        ? std::string()
                        : "expected WIDTHxHEIGHT, two whole numbers from 1 to " + std::to_string(kMaxWindowSide) +
-                             " (e.g. 450x800), found \"" + text + "\"";
+                             " (e.g. 450x800), found \"" + LogQuote(text) + "\"";
+          },
+          ""));
+  cli.add_option("--frames", options.frames,
+                 "Run N frames, then exit: headless default 600; with a window the run otherwise lasts until the "
+                 "window is closed. Every run mode steps exactly 1/60 s of game time a frame (the window paces its "
+                 "frames to 60 a second). Not with --scenario (a script steps its own frames) nor with --autoplay "
+                 "--headless (the range of levels decides the length)")
+      ->type_name("N")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            int frames = 0;
+            return ParseFrameCount(text, frames);
           },
           ""));
   cli.add_option("--screenshot", options.screenshot,
-                 "With --frames N: write the last frame to FILE as a PNG (the folder must exist)")
+                 "With --frames N and a window (also the --autoplay demo): write the last frame's game area "
+                 "(without the bars) to FILE as a PNG; the folder must exist; a write failure exits 1. Not with "
+                 "--headless, nor with --scenario (a script takes its own with `screenshot FILE`)")
       ->type_name("FILE");
+  cli.add_option("--scene", options.scene,
+                 "Scene to start in: LevelGame (the level map, where levels are played), Menu (the menu) or "
+                 "Showcase (the art, UI and sounds), or a scene of --assets. Not with --scenario (a script loads "
+                 "its own scene)")
+      ->type_name("NAME")
+      ->capture_default_str();
+  cli.add_option("--level", options.levelText,
+                 "Start level N (1 to " + kLevels +
+                     ") by pressing its button on the level map after the scene's first frame, "
+                     "exactly as a player does (the map is paged to it first); the game otherwise opens on the map. A "
+                     "level still locked on the map exits 2 naming the highest level reached (stored "
+                     "\"ValueMaxLevel\"), as do a number outside 1.." +
+                     kLevels +
+                     ", a level without a level file and a scene "
+                     "without a level map. Not with --scenario (a script uses `play N`)")
+      ->type_name("N");
+  cli.add_option("--scenario", options.scenario,
+                 "Run a scenario script and exit with its result (see Scenario scripts in README.md): in the window, "
+                 "every frame it steps shown (`screenshot FILE` captures one); with --headless, without a window")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("--realtime", options.realtime,
+               "With --scenario in the window: hold the script's frames to 60 a second so a person can watch "
+               "(default: as fast as they are drawn)");
   cli.add_flag("--autoplay", options.autoplay,
-               "The bot plays, from the first level of --levels on (in the window a demo; headless with a "
-               "progress line and a table of levels; exit 0 only if every level was finished)");
+               "The bot plays: it taps at arrow tiles that turn onto the track and at jump tiles, as a good player "
+               "would, from the first level of --levels on (pressing its map button, as --level does) and runs on "
+               "level to level. In the window it is a demo at the game's own speed: Escape, closing the window or "
+               "--frames N end it with exit 0 and the table says it was stopped (--screenshot FILE keeps the last "
+               "frame). Headless it prints a progress line on stderr and a table of levels (finished or died where, "
+               "diamonds, score, game time) on stdout. Exit 0 only if every level of the range was finished (or "
+               "the demo was stopped). Not with --scenario, --level (use --levels) or --frames headless");
+  cli.add_option("--levels", options.levelsText,
+                 "With --autoplay: the levels A-B to play (default 1-" + kLevels + "; a single N is level N alone)")
+      ->type_name("A-B");
   cli.add_flag("--tour", options.tour,
-               "With --autoplay: two deaths on purpose, one with a character change and a restart, one "
-               "with the snail (the data folder is given a snail)");
+               "With --autoplay and at least two levels: the bot also dies twice on purpose to work the game-over "
+               "panel, once changing the character and restarting, once running the snail (the data folder is "
+               "given one snail first); these deaths do not fail the run");
   cli.add_flag("--human", options.human,
-               "With --autoplay --headless: a bot that plays like a person (sees only the screen, reacts in "
-               "0.2-0.3 s, taps within 40 ms of its aim); each level of --levels is tried once from its start "
-               "for every seed; exit 0 only if 95% of the tries and 3 of 5 of every level's tries were finished");
-  cli.add_option("--seeds", options.seedsText, "With --human: the seeds A-B to try every level with (default: --seed)")
+               "With --autoplay --headless: a bot that plays like a person (sees only the picture, reacts "
+               "0.2-0.3 s after a tile comes on screen, taps within 40 ms of its aim); each level of --levels is "
+               "tried once from its start for every seed. Exit 0 only if at least 95% of the tries and 3 of 5 of "
+               "every level's tries were finished, 1 otherwise, 2 if a level could not be started. Not with "
+               "--tour or --services desktop");
+  cli.add_option("--seeds", options.seedsText,
+                 "With --human: the seeds A-B to try every level with (default: --seed alone, not with both); each "
+                 "try seeds the game and the person with its seed")
       ->type_name("A-B");
   cli.add_option("--report", options.report,
-                 "With --autoplay --headless: look-ahead prints, after the table of levels, how early every "
-                 "arrow and jump tile the bot taps is wholly on screen, its safe tap window and its highlight")
+                 "With --autoplay --headless, without --tour or --human: look-ahead measures, for every arrow and "
+                 "jump tile the bot taps, how long the tile is wholly on screen before a tap is safe, the safe tap "
+                 "window and when the tile is lit, and prints their tables after the table of levels")
+      ->type_name("KIND")
       ->check(CLI::IsMember({"look-ahead"}));
   cli.add_flag(
       "--report-targets", options.reportTargets,
-      "With --report look-ahead: exit 1 when a look-ahead, tap-window or highlight target is missed (named on stderr)");
-  cli.add_option("--levels", options.levelsText, "With --autoplay: the levels A-B to play (default 1-145)")
-      ->type_name("A-B");
+      "With --report look-ahead: exit 1 when a look-ahead, tap-window or highlight target is missed (each named on "
+      "stderr)");
+  cli.add_option("--data-dir", options.dataDir,
+                 "Folder of the saved progress (default $XDG_DATA_HOME/tumblepaw when XDG_DATA_HOME is an "
+                 "absolute path, else $HOME/.local/share/tumblepaw, else ./tumblepaw-data)")
+      ->type_name("DIR");
+  cli.add_option("--assets", options.assetsDir,
+                 "A folder searched before the built-in assets, with the same layout (Resources/..., Scenes/...); "
+                 "it must exist")
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--seed", options.seed, "Seed of the game's random numbers, 0 to 4294967295")
+      ->type_name("N")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            uint32_t seed = 0;
+            const char* last = text.data() + text.size();
+            auto [end, ec] = std::from_chars(text.data(), last, seed);
+            return !text.empty() && ec == std::errc() && end == last
+                       ? std::string()
+                       : "expected a whole number from 0 to 4294967295, found " + LogQuote(text);
+          },
+          ""))
+      ->capture_default_str();
   cli.add_option("--services", options.services,
-                 "Online services: desktop (the game's own ad cards, a local account, desktop notifications) or "
-                 "scripted (fakes a scenario drives); default desktop with a window, scripted with --headless")
+                 "Online services: desktop (the game's own ad cards, a local account, desktop notifications, the "
+                 "browser and clipboard) or scripted (fakes that a scenario script drives). Default: desktop with a "
+                 "window, scripted with --headless and in recorded and replayed runs")
+      ->type_name("S")
       ->check(CLI::IsMember({"desktop", "scripted"}));
   cli.add_option("--deployment", options.deploymentFile,
-                 "Deployment settings file (default DeploymentSettings.json in the asset folders)")
+                 "The deployment settings file (default DeploymentSettings.json in the asset folders); a missing or "
+                 "bad file is one log line, and the online services are off")
       ->type_name("FILE");
   cli.add_option("--ad-load-seconds", options.adLoadSeconds,
-                 "With the desktop services: how long an ad card takes to load")
+                 "With the desktop services: how long an ad card takes to load, 0 to 60 seconds")
+      ->type_name("S")
       ->check(CLI::Range(0.0f, 60.0f))
       ->capture_default_str();
   cli.add_option("--push-message", options.pushMessage,
-                 "With the desktop services: deliver this push message once the game runs (\"FROM: TEXT\")")
+                 "With the desktop services: deliver the push message \"FROM: TEXT\" about a second after the start")
       ->type_name("TEXT");
   cli.add_option("--record", options.record,
-                 "Write the run's input by frame, its start and a check value of its end to FILE (a recording; "
-                 "with --frames, --level, the window's play, --autoplay or --scenario)")
+                 "Write a recording of the run to FILE (see Recordings in README.md): with --frames (and --level), "
+                 "the window's play, --autoplay headless or in the window, --scenario, or --replay (the run played "
+                 "is recorded anew). A recorded run uses the scripted services, so that it replays the same in the "
+                 "window and headless; not with --human, --report or --services desktop. At the end stderr says "
+                 "\"record: wrote FILE (N frames, check value X)\"")
       ->type_name("FILE");
   cli.add_option("--replay", options.replay,
-                 "Play the recording FILE back (headless or in the window) and print its check value; exit 1 "
-                 "naming the first frame that differs when the run does not come out the same")
+                 "Play the recording FILE back, headless or in the window (at 60 frames a second): the recorded "
+                 "start (scene, level, seed and the store's values, in memory: the data folder is left alone), then "
+                 "the recorded input frame by frame. Prints \"replay: N frames, check value X\"; exit 0 when the run "
+                 "came out as recorded, 1 when it did not (stderr names the first frame whose state hash differs), "
+                 "2 when the file does not read. Not with --scenario, --autoplay, --level, --levels, --frames, "
+                 "--seed, --scene, --screenshot or --services: the recording says how the run starts and ends; "
+                 "--assets must be what the recording was made with")
       ->type_name("FILE");
-  cli.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
+  cli.add_option("--log-level", options.logLevel, "How much the log says: trace, debug, info, warn, error or off")
+      ->type_name("L")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
+}
+
+// The services of a run: the ones given, else the scripted fakes headless
+// and the player's own in the window. Recorded and replayed runs use the
+// scripted services, which behave the same in the window and headless.
+bool UsesScriptedServices(const Options& o) {
+  if (!o.services.empty()) return o.services == "scripted";
+  return o.headless || !o.record.empty() || !o.replay.empty();
 }
 
 // What the options given make together; "" when they fit.
@@ -481,7 +613,23 @@ std::string CheckOptions(Options& options, const CLI::App& cli) {
   if (std::string err = CheckWindowOptions(options); !err.empty()) {
     return err;
   }
-
+  // A script steps its own frames and loads its own scenes: these would be
+  // dropped without a word.
+  if (!options.scenario.empty()) {
+    if (options.framesGiven)
+      return "--frames cannot be used with --scenario; a script steps its own frames (`frames N`, `wait S`)";
+    if (cli.count("--scene") > 0)
+      return "--scene cannot be used with --scenario; a script loads its own scene (`scene NAME`)";
+  }
+  // The scripted services have no ad cards and no notifications to deliver to.
+  if (UsesScriptedServices(options))
+    for (const char* name : {"--ad-load-seconds", "--push-message"})
+      if (cli.count(name) > 0)
+        return std::string(name) + " is for the desktop services; this run uses the scripted ones (" +
+               (options.services == "scripted" ? "--services scripted"
+                : options.headless             ? "--headless"
+                                               : "a recorded or replayed run") +
+               ")";
   return "";
 }
 
@@ -518,6 +666,17 @@ void SetUpEngine(const Options& options) {
   if (std::string err = LoadProjectSettings(); !err.empty()) Log().warn("project settings: {}", err);
 }
 
+// A level whose file does not read places nothing: the game would log it and
+// run on an empty map, so a start on it is refused. "" or what is wrong.
+std::string CheckLevelFileReads(int level) {
+  const std::string file = std::string(levels::kLevelFolder) + "Level" + std::to_string(level);
+  const std::optional<std::string> text = Resources::LoadText(file);
+  if (!text) return "level " + std::to_string(level) + " has no level file " + file;
+  std::string error;
+  if (!ReadLevelFile(*text, error)) return "level " + std::to_string(level) + ": " + file + " does not read: " + error;
+  return "";
+}
+
 // How the run starts: a replay's recording, the level numbers (looked up
 // through the asset roots). "" or what is wrong.
 std::string ReadStart(Options& options) {
@@ -550,11 +709,13 @@ std::string ReadStart(Options& options) {
         return std::string("--levels: ") + err;
       }
     }
+    if (std::string err = CheckLevelFileReads(options.range.first); !err.empty()) return "--levels: " + err;
     options.level = options.range.first;
   } else if (options.levelGiven) {
     if (std::string err = CheckLevelNumber(options.levelText, options.level); !err.empty()) {
       return std::string("--level: ") + err;
     }
+    if (std::string err = CheckLevelFileReads(options.level); !err.empty()) return "--level: " + err;
   }
   return "";
 }
@@ -568,7 +729,11 @@ std::string OpenWindow(const Options& options, Session& s) {
     desktop::DesktopOptions window;
     window.width = kDefaultWindowWidth;
     window.height = kDefaultWindowHeight;
-    if (!options.size.empty()) ParseSize(options.size, window.width, window.height);
+    window.sizeAsked = "the window size " + std::to_string(window.width) + "x" + std::to_string(window.height);
+    if (!options.size.empty()) {
+      ParseSize(options.size, window.width, window.height);
+      window.sizeAsked = "--size " + options.size;
+    }
     window.fullscreen = options.fullscreen;
     window.frames = options.framesGiven ? options.frames : -1;
     window.screenshot = options.screenshot;
@@ -629,10 +794,7 @@ std::string OpenSessionStore(const Options& options, Session& s) {
 }
 
 void ComposeServices(const Options& options, Session& s) {
-  // Recorded and replayed runs use the scripted services, which behave the
-  // same in the window and headless.
-  const bool recorded = !options.record.empty() || !options.replay.empty();
-  s.scriptedServices = options.services.empty() ? (!s.app || recorded) : options.services == "scripted";
+  s.scriptedServices = UsesScriptedServices(options);
   // What a recording starts from: the store as the run finds it.
   if (!options.record.empty() || (options.autoplay && !options.tour && !options.human)) {
     s.recording.game = TP_VERSION;
@@ -740,7 +902,7 @@ int RunWorld(const Options& options, Session& s) {
       status = RunScript(loop, options, s, window.get(), options.scriptText, options.scenario, false);
       status = FinishRecording(recorder, world, options, s.dataDir, status);
     } else if (options.autoplay) {
-      if (!LoadStartScene(loop, options, "--levels")) {
+      if (!LoadStartScene(loop, options, "--autoplay")) {
         status = 2;
       } else {
         if (!s.recording.game.empty()) recorder.Attach(loop);
@@ -765,27 +927,61 @@ int RunWorld(const Options& options, Session& s) {
   return status;
 }
 
-}  // namespace
-
-int RunApp(int argc, char** argv) {
-  Options options;
+// Everything a run does, from the command line to the end of its world. The
+// caller saves the store and closes the window.
+int RunSession(int argc, char** argv, Options& options, Session& session) {
   if (std::optional<int> exit = ParseCommandLine(argc, argv, options)) return *exit;
   SetUpEngine(options);
   if (std::string err = ReadStart(options); !err.empty()) {
     std::cerr << "tumblepaw: " << err << "\n";
     return 2;
   }
-  Session session;
   for (auto step : {OpenWindow, OpenSessionStore})
     if (std::string err = step(options, session); !err.empty()) {
       std::cerr << "tumblepaw: " << err << "\n";
-      if (session.store) SetActiveSettingsStore(nullptr);
       return 2;
     }
   ComposeServices(options, session);
-  const int status = options.autoplay && options.human ? RunHumanTries(options, session) : RunWorld(options, session);
-  // An orderly exit keeps everything written so far.
-  session.store->Save();
+  return options.autoplay && options.human ? RunHumanTries(options, session) : RunWorld(options, session);
+}
+
+// What escaped a run, for its one line.
+std::string DescribeEscaped(std::exception_ptr escaped) {
+  try {
+    std::rethrow_exception(escaped);
+  } catch (const std::exception& e) {
+    return LogQuote(e.what());
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+}  // namespace
+
+int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<SettingsStore>& store, std::ostream& err) {
+  int status = kInternalErrorStatus;
+  try {
+    status = run();
+  } catch (...) {
+    err << "tumblepaw: internal error: " << DescribeEscaped(std::current_exception()) << "\n";
+    status = kInternalErrorStatus;
+  }
+  // An orderly exit keeps everything written so far, and so does a failed one.
+  if (store) {
+    try {
+      store->Save();
+    } catch (...) {
+      err << "tumblepaw: internal error: saving the progress: " << DescribeEscaped(std::current_exception()) << "\n";
+      status = kInternalErrorStatus;
+    }
+  }
+  return status;
+}
+
+int RunApp(int argc, char** argv) {
+  Options options;
+  Session session;
+  const int status = RunSavingStore([&] { return RunSession(argc, argv, options, session); }, session.store, std::cerr);
   SetActiveSettingsStore(nullptr);
   session.app.reset();
   return status;

@@ -225,23 +225,38 @@ int RunAutoplayWindow(RunLoop& loop, WindowPresenter& window, AutoplayRange rang
   AutoPlayer bot;
   RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
   const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
-  BotInput input(bot, run, guide.get(), stopRequested);
+  // The demo is the player's to end: the loop watches for a signal, so that
+  // a stop is told apart from the bot failing.
+  const std::atomic<bool> botNeverStopped{false};
+  BotInput input(bot, run, guide.get(), botNeverStopped);
   const double gameStart = world.time();
   const Clock::time_point realStart = Clock::now();
 
+  // Why the demo was ended before the bot was done; "" when it was not.
+  std::string stoppedBy;
   input.OnAfterFrame([&](bool) {
-    if (window.backKey()) run.Abort("ended with the back key");
+    if (window.backKey() && !run.done()) {
+      stoppedBy = "stopped with the back key";
+      run.Abort(stoppedBy);
+    }
     // The frame before the last one sets up its picture.
     if (stop.frames >= 1 && loop.frames() == stop.frames - 1 && !stop.screenshot.empty())
       window.ShootNextFrame(stop.screenshot);
   });
   if (stop.frames == 1 && !stop.screenshot.empty()) window.ShootNextFrame(stop.screenshot);
-  const int stepped = loop.Run(input, RunLoop::Limits{stop.frames, nullptr, false});
-  if (!loop.stopped().empty()) run.Abort(loop.stopped());
+  const int stepped = loop.Run(input, RunLoop::Limits{stop.frames, &stopRequested, false});
   const bool stoppedByCount = stop.frames >= 1 && stepped == stop.frames && !run.done();
-  if (stoppedByCount) run.Abort("stopped after " + std::to_string(stop.frames) + " frames (--frames)");
+  if (stoppedBy.empty() && !run.done()) {
+    if (!loop.stopped().empty())
+      stoppedBy = "stopped: " + loop.stopped();
+    else if (!loop.endedBecause().empty())
+      stoppedBy = loop.endedBecause();
+    else if (stoppedByCount)
+      stoppedBy = "stopped after " + std::to_string(stop.frames) + " frames (--frames)";
+    if (!stoppedBy.empty()) run.Abort(stoppedBy);
+  }
 
-  autoplay::WriteTable(out, run, world.time() - gameStart, SecondsSince(realStart));
+  autoplay::WriteTable(out, run, world.time() - gameStart, SecondsSince(realStart), !stoppedBy.empty());
   if (stoppedByCount) {
     // Stopped on purpose: what counts is the picture.
     if (!window.screenshotError().empty()) {
@@ -251,6 +266,8 @@ int RunAutoplayWindow(RunLoop& loop, WindowPresenter& window, AutoplayRange rang
     if (!stop.screenshot.empty()) err << "screenshot: wrote " << stop.screenshot << "\n";
     return 0;
   }
+  // A player who ends the demo did nothing wrong, and neither did the bot.
+  if (!stoppedBy.empty()) return 0;
   ReportFailure(err, run, bot);
   return run.succeeded() ? 0 : 1;
 }

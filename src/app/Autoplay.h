@@ -6,9 +6,11 @@
 // progress line goes to `err` at most every kProgressSeconds of real time (one
 // line rewritten in place on a terminal, a line every kProgressLevels levels
 // otherwise) and the table of levels to `out` at the end. In the window the
-// run plays at 60 frames a second as a demo; closing the window, Escape or
-// `stopRequested` ends it. Either way the exit status is 0 only if every level
-// of the range was finished, 1 otherwise.
+// run plays at 60 frames a second as a demo; closing the window, Escape,
+// `stopRequested` or the frame count ends it, and such a stop is the
+// player's, not a failure: the level in play is "stopped" in the table and
+// the exit status 0. Otherwise the exit status is 0 only if every level of
+// the range was finished, 1 otherwise (headless, a stop by a signal is 1).
 //
 // With `tour` (at least two levels) the bot also dies twice on purpose and
 // works the game-over panel: a character change with a restart, and later the

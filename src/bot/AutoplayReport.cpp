@@ -31,7 +31,7 @@ std::string Where(const RunRecorder::LevelResult& r) {
   return text;
 }
 
-void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, double realSeconds) {
+void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, double realSeconds, bool stopped) {
   out << Format("%5s  %-44s  %9s  %6s  %9s\n", "level", "result", "diamonds", "score", "game time");
   int diamonds = 0, diamondTotal = 0, score = 0;
   for (const RunRecorder::LevelResult& r : run.results()) {
@@ -46,7 +46,10 @@ void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, d
   }
   out << Format("autoplay: %d of %d levels finished (%d to %d): %s; %d/%d diamonds, score %d, %.1f s of game time",
                 run.levelsFinished(), run.levelCount(), run.first(), run.last(),
-                run.succeeded() ? "all finished" : "FAILED", diamonds, diamondTotal, score, gameSeconds);
+                run.succeeded() ? "all finished"
+                : stopped       ? "stopped"
+                                : "FAILED",
+                diamonds, diamondTotal, score, gameSeconds);
   if (realSeconds > 0) out << Format(" in %.2f s (%.0fx real time)", realSeconds, gameSeconds / realSeconds);
   if (const RunRecorder::TourCounts& tour = run.tour(); tour.shown)
     out << Format("; tour: %d died on purpose, %d character change%s, %d snail run%s", tour.deathsOnPurpose,

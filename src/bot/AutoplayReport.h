@@ -16,7 +16,10 @@ std::string ProgressLine(int levelsDone, int levelCount, double gameSeconds, dou
 
 // One row a level of `run`, then a summary line: levels finished, diamonds,
 // score, game time and (when realSeconds > 0) the speed against real time.
-void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, double realSeconds);
+// A run that did not finish every level is "FAILED" in the summary, or
+// "stopped" when `stopped` (the player ended it: the bot did not fail).
+void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, double realSeconds,
+                bool stopped = false);
 
 // "(3.40, 512.25), cell (2, 14) of level 17": where a level that was not
 // finished ended.

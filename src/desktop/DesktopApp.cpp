@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <iostream>
@@ -21,7 +23,6 @@ namespace tp::desktop {
 namespace {
 
 constexpr const char* kTitle = "Tumblepaw";
-constexpr int kMinimumWidth = 90, kMinimumHeight = 160;
 
 bool HasDisplayVariable() {
   const char* x11 = std::getenv("DISPLAY");
@@ -71,6 +72,25 @@ long long RealtimeNanoseconds() {
 
 }  // namespace
 
+WindowSizeChoice ChooseWindowSize(WindowSize asked, WindowSize usable) {
+  const auto text = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+  WindowSizeChoice choice{{std::max(asked.width, kMinimumWindowWidth), std::max(asked.height, kMinimumWindowHeight)},
+                          ""};
+  if (choice.size != asked)
+    choice.why = "is below the smallest window " + text(kMinimumWindowWidth, kMinimumWindowHeight);
+  const bool fits = choice.size.width <= usable.width && choice.size.height <= usable.height;
+  if (usable.width <= 0 || usable.height <= 0 || fits) return choice;
+  // The game's own shape, as large as both the asked size and the display
+  // allow.
+  const int64_t boundW = std::min(choice.size.width, usable.width);
+  const int64_t boundH = std::min(choice.size.height, usable.height);
+  const int64_t height = std::min(boundH, boundW * 16 / 9);
+  choice.size = {std::max(static_cast<int>(height * 9 / 16), kMinimumWindowWidth),
+                 std::max(static_cast<int>(height), kMinimumWindowHeight)};
+  choice.why = "does not fit the usable display area " + text(usable.width, usable.height);
+  return choice;
+}
+
 DesktopApp::DesktopApp(const DesktopOptions& options) : options_(options), hold_(options.frames >= 0) {}
 
 std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std::string& error) {
@@ -113,13 +133,25 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std:
   });
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  app->window_ =
-      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  // The window opens centred on the first display; the desktop's panels take
+  // part of it. A size that is not the one asked is said, never changed
+  // quietly.
+  WindowSize usable;
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+    usable = {bounds.w, bounds.h};
+  else
+    Log().debug("the display's usable area is unknown ({}); the window is not fitted to it", SDL_GetError());
+  const WindowSizeChoice size = ChooseWindowSize({options.width, options.height}, usable);
+  if (!size.why.empty())
+    Log().warn("{} {}; using {}x{}", options.sizeAsked, size.why, size.size.width, size.size.height);
+  app->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.size.width,
+                                  size.size.height, flags);
   if (!app->window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(app->window_, kMinimumWidth, kMinimumHeight);
+  SDL_SetWindowMinimumSize(app->window_, kMinimumWindowWidth, kMinimumWindowHeight);
   app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!app->renderer_) {
     Log().debug("no accelerated renderer ({}); drawing in software", SDL_GetError());

@@ -50,11 +50,36 @@ class WindowHold {
   bool focusLost_ = false;
 };
 
+// The smallest window, in window units: the game area stays big enough to
+// tap on.
+inline constexpr int kMinimumWindowWidth = 90, kMinimumWindowHeight = 160;
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The window a size asked for becomes: each side at least the smallest
+// window, and, when `usable` (the display's usable area, window units) has an
+// area and the asked size does not fit in it, the largest 9:16 window that
+// fits both the asked size and the usable area (never below the smallest
+// window). `why` is "" when the size is as asked, else what made it change
+// ("is below the smallest window 90x160").
+struct WindowSizeChoice {
+  WindowSize size;
+  std::string why;
+};
+WindowSizeChoice ChooseWindowSize(WindowSize asked, WindowSize usable);
+
 struct DesktopOptions {
   // Window size in window units (9:16 is the game's shape; any size is
-  // letterboxed). Also the size full screen returns to.
+  // letterboxed). Also the size full screen returns to. Open fits it with
+  // ChooseWindowSize and logs a change, naming it as `sizeAsked` says
+  // ("--size 1x1").
   int width = 450;
   int height = 800;
+  std::string sizeAsked = "the window size 450x800";
   bool fullscreen = false;
   // Frames to run before Run returns; below 0, until the window is closed.
   // A run with a frame count steps exactly 1/60 s a frame (repeatable).

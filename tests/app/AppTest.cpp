@@ -65,6 +65,68 @@ TEST_F(AppTest, BadUsageExitsTwoWithAClearMessage) {
   }
 }
 
+// Values and combinations that would be changed or dropped without a word are
+// refused before anything runs, each with what is wrong and why.
+TEST_F(AppTest, OptionsThatCannotBeHonouredExitTwoSayingWhy) {
+  const std::string script = Script("s.scn", "frames 1\n");
+  const std::string data = " --data-dir " + (dir_ / "data").string();
+  struct Case {
+    std::string args, says;
+  } cases[] = {
+      {"--headless --frames -5", "--frames: expected a whole number of frames, 0 or more, found -5"},
+      {"--headless --frames 1.5", "--frames: expected a whole number of frames, 0 or more, found 1.5"},
+      {"--headless --frames ten", "--frames: expected a whole number of frames, 0 or more, found ten"},
+      {"--headless --frames 99999999999", "--frames: expected a whole number of frames, at most 2147483647"},
+      {"--headless --frames -99999999999", "--frames: expected a whole number of frames, 0 or more"},
+      {"--headless --seed -1", "--seed: expected a whole number from 0 to 4294967295, found -1"},
+      {"--headless --seed 4294967296", "--seed: expected a whole number from 0 to 4294967295, found 4294967296"},
+      {"--headless --scenario " + script + " --frames 10", "--frames cannot be used with --scenario"},
+      {"--headless --scenario " + script + " --scene Menu", "--scene cannot be used with --scenario"},
+      {"--headless --autoplay --frames 10", "--autoplay cannot be used with --frames headless"},
+      {"--headless --push-message 'A: hi'",
+       "--push-message is for the desktop services; this run uses the "
+       "scripted ones (--headless)"},
+      {"--headless --ad-load-seconds 3", "--ad-load-seconds is for the desktop services"},
+      {"--services scripted --ad-load-seconds 3", "(--services scripted)"},
+      {"--record r.json --push-message 'A: hi'", "(a recorded or replayed run)"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunGame(c.args + data);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_LT(r.output.size(), 300u) << "a message is a line or two:\n" << r.output;
+    EXPECT_EQ(r.output.find("ran "), std::string::npos) << "nothing runs: " << r.output;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "data")) << "the store is not opened for a refused command line";
+}
+
+// A start that cannot be made ends the run at once, exit 2, with one line of
+// the game's own that says why (the scene loader's log lines may come first).
+TEST_F(AppTest, AStartThatCannotBeMadeExitsTwoWithOneLine) {
+  const std::string data = " --data-dir " + (dir_ / "data").string();
+  struct Case {
+    std::string args, says;
+  } cases[] = {
+      {"--headless --scene Showcase --level 3",
+       "tumblepaw: --level: the scene has no level map (LevelManager); load the play scene first (LevelGame)\n"},
+      {"--headless --scene Menu --level 1", "tumblepaw: --level: the scene has no level map"},
+      {"--headless --scene NoSuchScene", "tumblepaw: the scene \"NoSuchScene\" cannot be loaded"},
+      {"--headless --scene NoSuchScene --level 1", "tumblepaw: --level: the scene \"NoSuchScene\" cannot be loaded"},
+      {"--headless --autoplay --scene Showcase --levels 1", "tumblepaw: --autoplay: the scene has no level map"},
+      {"--headless --autoplay --human --scene Showcase --levels 1", "tumblepaw: --levels: the scene has no level map"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunGame(c.args + data + " --log-level warn");
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    size_t ours = 0;
+    for (size_t at = r.output.find("tumblepaw: "); at != std::string::npos; at = r.output.find("tumblepaw: ", at + 1))
+      ++ours;
+    EXPECT_EQ(ours, 1u) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("ran "), std::string::npos) << c.args << ": nothing runs\n" << r.output;
+  }
+}
+
 TEST_F(AppTest, HeadlessRunPlaysTheStartSceneAndExits) {
   Result r = RunGame("--headless --frames 30 --data-dir " + (dir_ / "data").string());
   EXPECT_EQ(r.status, 0) << r.output;

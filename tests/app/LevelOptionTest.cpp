@@ -1,6 +1,8 @@
 // `--level N` through the real binary, on the small flow fixture assets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/RunGame.h"
@@ -29,6 +31,29 @@ TEST(LevelOption, BadLevelNumbersExitTwoWithTheReason) {
     EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.level << "\n" << r.output;
     EXPECT_EQ(r.output.find("ran "), std::string::npos) << "nothing runs: " << r.output;
   }
+}
+
+// A level file that does not read would place nothing: the game would run on
+// an empty map and exit 0. The start is refused instead, for --level and for
+// the bot's first level alike.
+TEST(LevelOption, ALevelFileThatDoesNotReadIsRefusedBeforeAnythingRuns) {
+  test::TempDir dir("tp-level-option");
+  std::filesystem::create_directories(dir.Path() / "mod/Resources/Levels/Level1");
+  std::FILE* f = std::fopen((dir.Path() / "mod/Resources/Levels/Level1/Level2.json").string().c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("{\"version\": 1, \"objects\": [", f);
+  std::fclose(f);
+  const std::string start =
+      "--headless --data-dir " + (dir.Path() / "data").string() + " --assets " + (dir.Path() / "mod").string();
+  for (const std::string& args : {start + " --frames 5 --level 2", start + " --autoplay --levels 2-3"}) {
+    test::GameRun r = test::RunGameWithoutDisplay(args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find("level 2: Levels/Level1/Level2 does not read: "), std::string::npos) << args << "\n"
+                                                                                                 << r.output;
+    EXPECT_EQ(r.output.find("ran "), std::string::npos) << "nothing runs: " << r.output;
+  }
+  // The level next to it reads and starts.
+  EXPECT_EQ(test::RunGameWithoutDisplay(start + " --frames 5 --level 1").status, 0);
 }
 
 TEST(LevelOption, CannotBeCombinedWithAScenario) {
