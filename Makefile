@@ -46,7 +46,7 @@ test-asan: deps
 fuzz: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(BUILD) --target tp_levels -j$(JOBS)
-	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DTP_FUZZ=ON \
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=/usr/bin/clang-19 -DCMAKE_CXX_COMPILER=/usr/bin/clang++-19 -DTP_FUZZ=ON \
 	  -DTP_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DTP_FUZZ_GENERATED_DIR=$(CURDIR)/$(BUILD)/generated
 	cmake --build $(BUILD_FUZZ) --target tp_fuzzers -j$(JOBS)

@@ -68,7 +68,8 @@ LogLines& SetUpGame() {
 }
 
 void Fail(std::string_view what, std::string_view input, LogLines& log) {
-  std::fprintf(stderr, "fuzz: property failed: %.*s\n", static_cast<int>(what.size()), what.data());
+  // `what` may hold text of the input (a reader's message): quoted too.
+  std::fprintf(stderr, "fuzz: property failed: %s\n", LogQuote(what, 1000).c_str());
   std::fprintf(stderr, "fuzz: input (%zu bytes): %s\n", input.size(), LogQuote(input, 400).c_str());
   for (const LogLines::Line& line : log.Lines())
     std::fprintf(stderr, "fuzz: log [%s] %s\n", spdlog::level::to_string_view(line.level).data(),

@@ -74,6 +74,8 @@ for target in "${targets[@]}"; do
     "$root/fuzz/regressions/$target" >"$log" 2>&1
   rc=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  # Fork mode (FUZZ_ARGS) prints no final stats: its last status line counts them.
+  [ -z "$execs" ] && execs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' "$log" | tail -1)
   inputs=$(find "$corpus" -type f | wc -l)
   if [ $rc -eq 0 ]; then
     line="fuzz_$target: ${execs:-?} executions in $seconds s, corpus $inputs inputs: no crash"
