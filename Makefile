@@ -2,11 +2,14 @@
 # everything they need (missing Debian packages included).
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
+KILL_TRIALS ?= 300
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?=
 
-.PHONY: all deps configure build run test bench test-asan format format-check clean
+.PHONY: all deps configure build run test bench test-asan fuzz soak format format-check clean
 
 all: build
 
@@ -35,6 +38,27 @@ test-asan: deps
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
+# The fuzz targets (fuzz/), each run for FUZZ_SECONDS; they print how many
+# inputs each ran and fail on a crash, a sanitizer report or a failed
+# property. Built with clang 19 (libFuzzer, ASan, UBSan; asserts on) in a
+# folder of their own; they read the levels that the normal build generates.
+# FUZZ_ARGS passes libFuzzer options (fuzz/run.sh).
+fuzz: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(BUILD) --target tp_levels -j$(JOBS)
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_C_COMPILER=/usr/bin/clang-19 -DCMAKE_CXX_COMPILER=/usr/bin/clang++-19 -DTP_FUZZ=ON \
+	  -DTP_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DTP_FUZZ_GENERATED_DIR=$(CURDIR)/$(BUILD)/generated
+	cmake --build $(BUILD_FUZZ) --target tp_fuzzers -j$(JOBS)
+	fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(CURDIR)/$(BUILD)/generated
+
+# The kill test at full length (KILL_TRIALS, default 300; CTest runs 30 as
+# soak.kill_short), then the bot over every level three times in one process
+# with the peak memory of each pass (CTest: soak.rss_passes).
+soak: build
+	python3 tests/soak/kill_test.py --binary $(BUILD)/tumblepaw --work $(BUILD)/soak-kill --trials $(KILL_TRIALS)
+	$(BUILD)/tests/tp_soak_passes --data-dir $(BUILD)/soak-passes --passes 3
+
 # The C and C++ sources in the house style (.clang-format; Debian's clang-format).
 SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c' '*.hpp')
 format: deps
@@ -43,4 +67,4 @@ format-check: deps
 	@clang-format --dry-run -Werror $(SOURCES) && echo "format-check: $(words $(SOURCES)) files in the house style"
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
