@@ -71,8 +71,9 @@ bool IsDamageCode(int rc) {
 std::string Describe(sqlite3* db, int rc) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   text += " (code " + std::to_string(rc);
-  // "unable to open database file" says nothing of why; the system's error does.
-  if (db && (rc & 0xFF) == SQLITE_CANTOPEN) {
+  // "unable to open database file" or "disk I/O error" say nothing of why
+  // (no permission, disk full); the system's error does.
+  if (db && ((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR)) {
     if (const int err = sqlite3_system_errno(db); err != 0) {
       text += ", " + std::error_code(err, std::generic_category()).message();
     }
@@ -357,7 +358,15 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::pat
   if (writing) {
     // Only now that the file is known to be ours is it switched to WAL, which
     // writes its header.
-    rc = exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    // The switch needs the file to itself and SQLite does not run the busy
+    // wait for it: another game that is opening the file at the same moment
+    // holds it for a few milliseconds, so the switch is tried again.
+    constexpr int kRetryMs = 10;
+    for (int waitedMs = 0; (rc = exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;")) != SQLITE_OK &&
+                           (rc & 0xFF) == SQLITE_BUSY && waitedMs < kExitSaveWaitMs;
+         waitedMs += kRetryMs) {
+      sqlite3_sleep(kRetryMs);
+    }
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   }
@@ -384,11 +393,14 @@ std::unique_ptr<SettingsStore> OpenStore(const fs::path& dataDir) {
   auto readOnlyRun = [](const fs::path& file, const std::string& whyNotWritten) -> std::unique_ptr<SettingsStore> {
     SqliteSettingsStore::OpenFailure failure;
     auto store = SqliteSettingsStore::OpenFile(file, Access::ReadOnly, failure);
-    // Reading a WAL file needs its -wal and -shm; in a folder that cannot be
-    // written they cannot be made. With no -wal, nothing was left outside the
-    // file, and it can be read as it is.
+    // Reading a WAL file needs its -wal and -shm, which a read-only folder or
+    // a full disk cannot take. A -wal that is absent, or no longer than its
+    // 32-byte header, holds no commit: the file alone is the whole store.
     std::error_code ec;
-    if (!store && failure.kind == Kind::Other && !fs::exists(fs::symlink_status(fs::path(file) += "-wal", ec))) {
+    const fs::path wal = fs::path(file) += "-wal";
+    // (file_size gives -1 when it cannot tell: the -wal is then kept to.)
+    const bool noCommitOutside = !fs::exists(wal, ec) || fs::file_size(wal, ec) <= 32;
+    if (!store && failure.kind == Kind::Other && noCommitOutside) {
       SqliteSettingsStore::OpenFailure snapshotFailure;
       store = SqliteSettingsStore::OpenFile(file, Access::ReadSnapshot, snapshotFailure);
     }
@@ -399,10 +411,17 @@ std::unique_ptr<SettingsStore> OpenStore(const fs::path& dataDir) {
           Quoted(file), whyNotWritten);
       return store->TakeValues();
     }
-    Log().error(
-        "settings file '{}' cannot be written ({}) nor read ({}); it is left as it is and the game "
-        "runs without its progress and without saving",
-        Quoted(file), whyNotWritten, failure.reason);
+    if (failure.reason == whyNotWritten) {
+      Log().error(
+          "settings file '{}' cannot be read ({}); it is left as it is and the game runs without its "
+          "progress and without saving",
+          Quoted(file), failure.reason);
+    } else {
+      Log().error(
+          "settings file '{}' cannot be written ({}) nor read ({}); it is left as it is and the game "
+          "runs without its progress and without saving",
+          Quoted(file), whyNotWritten, failure.reason);
+    }
     return std::make_unique<MemorySettingsStore>();
   };
   try {

@@ -2,10 +2,12 @@
 // bad file or an unusable folder is handled.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <signal.h>
 #include <spdlog/sinks/base_sink.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -542,7 +545,7 @@ TEST(SqliteSettingsStore, GamesOpeningAFreshFolderTogetherAllKeepTheirSaves) {
       int status = 0;
       waitpid(pid, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-          << "a game got no file store (3) or could not save (4): status " << status;
+          << "a game got no file store (exit 3) or could not save (exit 4): wait status " << status;
     }
     auto store = OpenStore(dir.Path());
     ASSERT_NE(AsSqlite(store), nullptr);
@@ -810,6 +813,121 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      "unexpected table layout"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.why); });
+
+// Runs check in a child process that has a small tmpfs of its own mounted on
+// `at` (in a mount namespace of its own, so nothing outside sees it), after
+// prepare(at) has run there and then break(at) has made the disk unusable.
+// Returns what check reported ("" when all was well), or nullopt when this
+// machine lets no process mount (no CAP_SYS_ADMIN, no user namespaces).
+std::optional<std::string> OnASmallDiskOfItsOwn(const fs::path& at, const std::function<void(const fs::path&)>& prepare,
+                                                const std::function<std::string(const fs::path&)>& breakDisk,
+                                                const std::function<std::string(const fs::path&)>& check) {
+  int report[2];
+  if (pipe(report) != 0) return "pipe failed";
+  const pid_t pid = fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    close(report[0]);
+    auto finish = [&](const std::string& text, int code) {
+      if (write(report[1], text.data(), text.size()) < 0) _exit(6);
+      _exit(code);
+    };
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) finish("", 77);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) finish("", 77);
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512k") != 0) finish("", 77);
+    prepare(at);
+    if (std::string broken = breakDisk(at); !broken.empty()) finish(broken, 1);
+    finish(check(at), 0);
+  }
+  close(report[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+  if (!WIFEXITED(status)) return "the child did not exit: wait status " + std::to_string(status);
+  return text;
+}
+
+struct DiskCase {
+  const char* why;
+  std::function<std::string(const fs::path&)> breakDisk;  // "" when done
+  const char* reason;                                     // in the warning
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.why; }
+
+class SqliteSettingsStoreDisk : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(SqliteSettingsStoreDisk, AFileOnADiskThatCannotTakeWritesIsReadWithSavingOff) {
+  TempDir dir;
+  const std::optional<std::string> problems = OnASmallDiskOfItsOwn(
+      dir.Path(),
+      [](const fs::path& at) {
+        auto store = OpenStore(at);
+        store->SetInt(key::kValueMaxLevel, 21);
+        store->SetString("name", "tom");
+      },
+      GetParam().breakDisk,
+      [&](const fs::path& at) {
+        std::ostringstream out;
+        LogCapture log;
+        {
+          auto store = OpenStore(at);
+          if (store->GetInt(key::kValueMaxLevel) != 21 || store->GetString("name") != "tom") {
+            out << "the progress was not read; ";
+          }
+          if (!dynamic_cast<MemorySettingsStore*>(store.get())) out << "not a memory store; ";
+          store->SetInt(key::kValueMaxLevel, 22);
+          store->Save();
+        }
+        const auto warnings = log.Lines(spdlog::level::warn);
+        if (warnings.size() != 1 || log.Count() != 1) {
+          out << log.Count() << " line(s) logged, " << warnings.size() << " warning(s): ";
+          for (const auto& level : {spdlog::level::warn, spdlog::level::err}) {
+            for (const auto& line : log.Lines(level)) out << line << " | ";
+          }
+        } else if (warnings[0].find("saving is off") == std::string::npos ||
+                   warnings[0].find(GetParam().reason) == std::string::npos) {
+          out << "warning: " << warnings[0];
+        }
+        return out.str();
+      });
+  if (!problems)
+    GTEST_SKIP() << "this machine lets no process mount a tmpfs of its own (no CAP_SYS_ADMIN, no user namespaces)";
+  EXPECT_EQ(*problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqliteSettingsStoreDisk,
+    ::testing::Values(DiskCase{"ReadOnlyMount",
+                               [](const fs::path& at) -> std::string {
+                                 if (mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+                                   return std::string("remount read-only: ") + strerror(errno);
+                                 }
+                                 return "";
+                               },
+                               "Read-only file system"},
+                      DiskCase{"FullDisk",
+                               [](const fs::path& at) -> std::string {
+                                 std::ofstream fill(at / "filler", std::ios::binary);
+                                 const std::string block(4096, 'x');
+                                 for (int i = 0; i < 1024 && fill.write(block.data(), block.size()); ++i) {
+                                   fill.flush();
+                                 }
+                                 return fs::file_size(at / "filler") < 512 * 1024 ? "" : "the disk did not fill";
+                               },
+                               "No space left on device"}),
+    [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.why); });
 
 // ---- saves under another process's lock ------------------------------------
 
