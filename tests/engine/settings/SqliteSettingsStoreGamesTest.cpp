@@ -39,8 +39,8 @@ TEST(SqliteSettingsStoreGames, TwoGamesStartedTogetherOnAFreshFolderKeepBothSave
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        const test::GameRun run = test::RunGameWithoutDisplay("--headless --data-dir " + data.string() +
-                                                              " --scenario " + (dir.Path() / (game.name + ".scn")).string());
+        const test::GameRun run = test::RunGameWithoutDisplay(
+            "--headless --data-dir " + data.string() + " --scenario " + (dir.Path() / (game.name + ".scn")).string());
         // Any line about the settings means the game could not use the file.
         _exit(run.status != 0 ? 3 : run.output.find("settings") != std::string::npos ? 4 : 0);
       }
