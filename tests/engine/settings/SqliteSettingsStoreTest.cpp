@@ -728,6 +728,28 @@ INSTANTIATE_TEST_SUITE_P(
                                      "locked"}),
     [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.why); });
 
+// A read-only folder's file is read through a file: URI; a folder name that
+// looks like URI syntax must still name the folder.
+TEST(SqliteSettingsStore, AReadOnlyFolderWhoseNameLooksLikeAUriIsReadToo) {
+  TempDir dir;
+  const fs::path data = dir.Path() / "save?immutable=0&mode=rw#x%41 y";
+  {
+    auto store = OpenStore(data);
+    ASSERT_NE(AsSqlite(store), nullptr);
+    store->SetInt(key::kValueMaxLevel, 8);
+  }
+  PermissionBitsApply bits;
+  if (!bits.Apply()) GTEST_SKIP() << kNoPermissionBitsAsRoot;
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    LogCapture log;
+    auto store = OpenStore(data);
+    EXPECT_EQ(store->GetInt(key::kValueMaxLevel), 8);
+    EXPECT_EQ(log.Lines(spdlog::level::warn).size(), 1u);
+  }
+  fs::permissions(data, fs::perms::owner_all);
+}
+
 struct UnreadableCase {
   const char* why;
   bool needsPermissionBits;
