@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -25,30 +28,40 @@ constexpr std::string_view kKindFloat = "float";
 constexpr std::string_view kKindString = "string";
 constexpr std::string_view kNanText = "nan";
 
+// Run inside BEGIN IMMEDIATE by the opener that finds the file empty; IF NOT
+// EXISTS because another game may have created the table a moment before.
 constexpr const char* kCreateSchemaSql =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE settings("
+    "CREATE TABLE IF NOT EXISTS settings("
     "  key TEXT PRIMARY KEY NOT NULL,"
     // Spelled with OR, not IN (...): SQLite checks an IN list through a
     // temporary b-tree, built and freed for every row written.
     "  kind TEXT NOT NULL CHECK(kind = 'int' OR kind = 'float' OR kind = 'string'),"
     "  value NOT NULL);"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+    "PRAGMA user_version = 1;";
 static_assert(SqliteSettingsStore::kSchemaVersion == 1, "kCreateSchemaSql writes version 1");
 
 constexpr const char* kUpsertSql =
     "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
-// Codes that say the file itself is unreadable or not ours, as opposed to
-// "cannot be used right now" (busy, read-only, I/O, memory).
-bool IsBadFileCode(int rc) {
+// The same for a key that only grows, bound with an int: a larger int another
+// game stored stays, and the value kept comes back so the cache can follow.
+constexpr const char* kUpsertLargerSql =
+    "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = "
+    "  CASE WHEN settings.kind = 'int' AND typeof(settings.value) = 'integer'"
+    "        AND settings.value > excluded.value AND settings.value <= 2147483647"
+    "       THEN settings.value ELSE excluded.value END "
+    "RETURNING value";
+
+constexpr std::string_view kKeysThatOnlyGrow[] = {"ValueMaxLevel"};
+
+// Only what SQLite itself calls damage: a file that merely cannot be opened
+// (no permission, a folder, a read-only mount) is sound and must stay put.
+bool IsDamageCode(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_CANTOPEN:
       return true;
     default:
       return false;
@@ -57,8 +70,39 @@ bool IsBadFileCode(int rc) {
 
 std::string Describe(sqlite3* db, int rc) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return text + " (code " + std::to_string(rc) + ")";
+  text += " (code " + std::to_string(rc);
+  // "unable to open database file" or "disk I/O error" say nothing of why
+  // (no permission, disk full); the system's error does.
+  if (db && ((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR)) {
+    if (const int err = sqlite3_system_errno(db); err != 0) {
+      text += ", " + std::error_code(err, std::generic_category()).message();
+    }
+  }
+  return text + ")";
 }
+
+// A file: URI for path; every byte but the unreserved ones and '/' is
+// percent-encoded, so that no '?', '#' or '%' in a folder name reads as a
+// URI parameter.
+std::string FileUri(const fs::path& path) {
+  const std::string absolute = fs::absolute(path).string();
+  std::string uri = "file:";
+  for (const unsigned char c : absolute) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    }
+  }
+  return uri;
+}
+
+// Paths and keys come from the command line and from scripts: quoted so that
+// no byte of theirs can start a log line of its own.
+std::string Quoted(const fs::path& path) { return LogQuote(path.string(), 4096); }
 
 std::string_view ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -169,24 +213,44 @@ void SqliteSettingsStore::CloseConnection::operator()(sqlite3* db) const { sqlit
 
 void SqliteSettingsStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::path& file, OpenFailure& failure) {
+std::span<const std::string_view> SqliteSettingsStore::KeysThatOnlyGrow() { return kKeysThatOnlyGrow; }
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::path& file, Access access,
+                                                                   OpenFailure& failure) {
+  const bool writing = access == Access::ReadWrite;
   std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore());
   store->file_ = file;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::error_code ec;
+  const bool walExisted = fs::exists(fs::symlink_status(WithSuffix(file, "-wal"), ec));
+  int rc = access == Access::ReadSnapshot
+               ? sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr)
+               : sqlite3_open_v2(file.c_str(), &raw,
+                                 writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY, nullptr);
   store->db_.reset(raw);
   sqlite3* db = raw;
-  auto fail = [&](int code, std::string reason) {
-    failure.badFile = IsBadFileCode(code);
+  using Kind = OpenFailure::Kind;
+  auto failWith = [&](Kind kind, std::string reason) {
+    failure.kind = kind;
     failure.reason = std::move(reason);
+    // A file that stays where it is keeps no -wal/-shm of ours: the WAL this
+    // connection made is empty, or holds what another game committed, which
+    // SQLite's closing checkpoint puts where it belongs. A damaged file is
+    // moved aside exactly as found instead.
+    if (db && kind != Kind::Damaged && !walExisted) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return nullptr;
   };
-  if (rc != SQLITE_OK) return fail(rc, Describe(db, rc));
+  auto fail = [&](int code) { return failWith(IsDamageCode(code) ? Kind::Damaged : Kind::Other, Describe(db, code)); };
+  if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 2000);
+  // Opening may wait for another game that is creating or saving the file.
+  sqlite3_busy_timeout(db, kExitSaveWaitMs);
   // Until the file has passed every check, closing must not write into it
   // (a WAL checkpoint would), so that a bad file is moved aside as found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // SQLite falls back to reading when it may not write the file itself.
+  if (writing && sqlite3_db_readonly(db, "main") == 1) return failWith(Kind::Other, "the file is read-only");
 
   auto prepare = [&](const char* sql, Statement& out) {
     sqlite3_stmt* statement = nullptr;
@@ -194,71 +258,84 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::pat
     out.reset(statement);
     return code;
   };
+  auto exec = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
 
   // The first read of the file: "not a database" shows up here.
   {
     Statement check;
     rc = prepare("PRAGMA integrity_check", check);
     if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) return fail(rc, Describe(db, rc));
+    if (rc != SQLITE_ROW) return fail(rc);
     const std::string_view verdict = ColumnText(check.get(), 0);
     if (verdict != "ok") {
-      failure.badFile = true;
       // SQLite's report spans lines; the log gets it on one.
       std::string report(verdict.substr(0, 300));
       std::replace(report.begin(), report.end(), '\n', ' ');
-      failure.reason = "integrity check failed: " + report;
-      return nullptr;
+      return failWith(Kind::Damaged, "integrity check failed: " + report);
     }
   }
 
   int version = 0;
   int objects = 0;
-  {
+  auto readLayout = [&] {
     Statement query;
-    rc = prepare(
+    int code = prepare(
         "SELECT (SELECT user_version FROM pragma_user_version),"
         "       (SELECT count(*) FROM sqlite_schema)",
         query);
-    if (rc == SQLITE_OK) rc = sqlite3_step(query.get());
-    if (rc != SQLITE_ROW) return fail(rc, Describe(db, rc));
+    if (code == SQLITE_OK) code = sqlite3_step(query.get());
+    if (code != SQLITE_ROW) return code;
     version = sqlite3_column_int(query.get(), 0);
     objects = sqlite3_column_int(query.get(), 1);
-  }
-  if (version == 0 && objects == 0) {
-    char* message = nullptr;
-    rc = sqlite3_exec(db, kCreateSchemaSql, nullptr, nullptr, &message);
+    return SQLITE_OK;
+  };
+  if ((rc = readLayout()) != SQLITE_OK) return fail(rc);
+  const bool empty = version == 0 && objects == 0;
+  if (empty && !writing) return store;  // nothing saved yet, nothing to read
+  if (empty) {
+    // Another game may be opening the same new file: whoever takes the write
+    // lock first creates the table, the other waits for it (busy timeout),
+    // looks again and finds it made.
+    rc = exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = readLayout();
+    if (rc == SQLITE_OK && version == 0 && objects == 0) rc = exec(kCreateSchemaSql);
+    if (rc == SQLITE_OK) rc = readLayout();
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc != SQLITE_OK) {
-      std::string reason = std::string("cannot create the table: ") + (message ? message : sqlite3_errstr(rc));
-      sqlite3_free(message);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      failure.badFile = false;
-      failure.reason = std::move(reason);
-      return nullptr;
+      std::string reason = "cannot create the table: " + Describe(db, rc);
+      if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+      return failWith(IsDamageCode(rc) ? Kind::Damaged : Kind::Other, std::move(reason));
     }
-  } else if (version != kSchemaVersion) {
-    failure.badFile = true;
-    failure.reason =
-        "schema version " + std::to_string(version) + ", this game reads version " + std::to_string(kSchemaVersion);
-    return nullptr;
+  }
+  if (version > kSchemaVersion) {
+    return failWith(Kind::NotOurs, "it was written by a newer version of the game (schema version " +
+                                       std::to_string(version) + ", this game reads version " +
+                                       std::to_string(kSchemaVersion) + ")");
+  }
+  if (version != kSchemaVersion) {
+    return failWith(Kind::NotOurs, "it is not a settings file of this game (schema version " + std::to_string(version) +
+                                       ", " + std::to_string(objects) + " table(s) or index(es))");
   }
 
   Statement select;
-  const std::pair<const char*, Statement*> statements[] = {
-      {"SELECT key, kind, value FROM settings", &select},
-      {"BEGIN IMMEDIATE", &store->begin_},
-      {"COMMIT", &store->commit_},
-      {"ROLLBACK", &store->rollback_},
-      {kUpsertSql, &store->upsert_},
-      {"DELETE FROM settings", &store->wipe_},
-  };
+  std::vector<std::pair<const char*, Statement*>> statements = {{"SELECT key, kind, value FROM settings", &select}};
+  if (writing) {
+    statements.insert(statements.end(), {
+                                            {"BEGIN IMMEDIATE", &store->begin_},
+                                            {"COMMIT", &store->commit_},
+                                            {"ROLLBACK", &store->rollback_},
+                                            {kUpsertSql, &store->upsert_},
+                                            {kUpsertLargerSql, &store->upsertLarger_},
+                                            {"DELETE FROM settings", &store->wipe_},
+                                        });
+  }
   for (const auto& [sql, statement] : statements) {
     rc = prepare(sql, *statement);
     if (rc != SQLITE_OK) {
       // A plain SQL error here means the table is not the one we write.
-      failure.badFile = (rc & 0xFF) == SQLITE_ERROR || IsBadFileCode(rc);
-      failure.reason = "unexpected table layout: " + Describe(db, rc);
-      return nullptr;
+      if (IsDamageCode(rc)) return fail(rc);
+      if ((rc & 0xFF) == SQLITE_ERROR) return failWith(Kind::NotOurs, "unexpected table layout: " + Describe(db, rc));
+      return fail(rc);
     }
   }
 
@@ -275,25 +352,78 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const fs::pat
     }
     store->cache_.Load(ColumnText(select.get(), 0), std::move(*value));
   }
-  if (rc != SQLITE_DONE) return fail(rc, Describe(db, rc));
+  if (rc != SQLITE_DONE) return fail(rc);
   select.reset();
 
-  // Only now that the file is known to be ours is it switched to WAL, which
-  // writes its header.
-  rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, Describe(db, rc));
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (writing) {
+    // Only now that the file is known to be ours is it switched to WAL, which
+    // writes its header.
+    // The switch needs the file to itself and SQLite does not run the busy
+    // wait for it: another game that is opening the file at the same moment
+    // holds it for a few milliseconds, so the switch is tried again.
+    constexpr int kRetryMs = 10;
+    for (int waitedMs = 0; (rc = exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;")) != SQLITE_OK &&
+                           (rc & 0xFF) == SQLITE_BUSY && waitedMs < kExitSaveWaitMs;
+         waitedMs += kRetryMs) {
+      sqlite3_sleep(kRetryMs);
+    }
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
 
   if (skipped > 0) {
     Log().warn(
         "settings file '{}': skipped {} row(s) whose value does not fit their kind; they stay "
         "in the file until the key is written again",
-        file.string(), skipped);
+        Quoted(file), skipped);
   }
   return store;
 }
 
+std::unique_ptr<MemorySettingsStore> SqliteSettingsStore::TakeValues() {
+  auto values = std::make_unique<MemorySettingsStore>(std::move(cache_));
+  cache_ = MemorySettingsStore();
+  return values;
+}
+
 std::unique_ptr<SettingsStore> OpenStore(const fs::path& dataDir) {
+  using Access = SqliteSettingsStore::Access;
+  using Kind = SqliteSettingsStore::OpenFailure::Kind;
+  // The file is sound but this run cannot write it: play on with what it holds.
+  auto readOnlyRun = [](const fs::path& file, const std::string& whyNotWritten) -> std::unique_ptr<SettingsStore> {
+    SqliteSettingsStore::OpenFailure failure;
+    auto store = SqliteSettingsStore::OpenFile(file, Access::ReadOnly, failure);
+    // Reading a WAL file needs its -wal and -shm, which a read-only folder or
+    // a full disk cannot take. A -wal that is absent, or no longer than its
+    // 32-byte header, holds no commit: the file alone is the whole store.
+    std::error_code ec;
+    const fs::path wal = fs::path(file) += "-wal";
+    // (file_size gives -1 when it cannot tell: the -wal is then kept to.)
+    const bool noCommitOutside = !fs::exists(wal, ec) || fs::file_size(wal, ec) <= 32;
+    if (!store && failure.kind == Kind::Other && noCommitOutside) {
+      SqliteSettingsStore::OpenFailure snapshotFailure;
+      store = SqliteSettingsStore::OpenFile(file, Access::ReadSnapshot, snapshotFailure);
+    }
+    if (store) {
+      Log().warn(
+          "settings file '{}' cannot be written ({}); its progress is read, but saving is off: what "
+          "this run changes is lost when the game closes",
+          Quoted(file), whyNotWritten);
+      return store->TakeValues();
+    }
+    if (failure.reason == whyNotWritten) {
+      Log().error(
+          "settings file '{}' cannot be read ({}); it is left as it is and the game runs without its "
+          "progress and without saving",
+          Quoted(file), failure.reason);
+    } else {
+      Log().error(
+          "settings file '{}' cannot be written ({}) nor read ({}); it is left as it is and the game "
+          "runs without its progress and without saving",
+          Quoted(file), whyNotWritten, failure.reason);
+    }
+    return std::make_unique<MemorySettingsStore>();
+  };
   try {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -302,25 +432,46 @@ std::unique_ptr<SettingsStore> OpenStore(const fs::path& dataDir) {
       why = ec.message();
     } else if (!fs::is_directory(dataDir, ec)) {
       why = "it is not a folder";
-    } else {
-      why = WhyNotWritable(dataDir);
     }
     if (why) {
       Log().error(
           "settings folder '{}' cannot be written ({}); playing on without saving: progress "
           "will be lost when the game closes",
-          dataDir.string(), *why);
+          Quoted(dataDir), *why);
       return std::make_unique<MemorySettingsStore>();
     }
 
     const fs::path file = dataDir / SqliteSettingsStore::kFileName;
-    SqliteSettingsStore::OpenFailure failure;
-    if (auto store = SqliteSettingsStore::OpenFile(file, failure)) return store;
-    if (!failure.badFile) {
+    const fs::file_status status = fs::status(file, ec);
+    const bool fileExists = fs::exists(status);
+    if (fileExists && !fs::is_regular_file(status)) {
       Log().error(
-          "settings file '{}' cannot be used ({}); it is left as it is and the game runs "
-          "without saving",
-          file.string(), failure.reason);
+          "settings file '{}' is not a file ({}); it is left as it is and the game runs without "
+          "saving",
+          Quoted(file), fs::is_directory(status) ? "a folder is in its place" : "not a regular file");
+      return std::make_unique<MemorySettingsStore>();
+    }
+    if (std::optional<std::string> notWritable = WhyNotWritable(dataDir)) {
+      const std::string reason = "the folder cannot be written: " + *notWritable;
+      if (fileExists) return readOnlyRun(file, reason);
+      Log().error(
+          "settings folder '{}' cannot be written ({}); playing on without saving: progress "
+          "will be lost when the game closes",
+          Quoted(dataDir), *notWritable);
+      return std::make_unique<MemorySettingsStore>();
+    }
+
+    SqliteSettingsStore::OpenFailure failure;
+    if (auto store = SqliteSettingsStore::OpenFile(file, Access::ReadWrite, failure)) return store;
+    if (failure.kind == Kind::NotOurs) {
+      Log().error("settings file '{}' is not read: {}; it is left as it is and the game runs without saving",
+                  Quoted(file), failure.reason);
+      return std::make_unique<MemorySettingsStore>();
+    }
+    if (failure.kind == Kind::Other) {
+      if (fs::exists(fs::status(file, ec))) return readOnlyRun(file, failure.reason);
+      Log().error("settings file '{}' cannot be created ({}); the game runs without saving", Quoted(file),
+                  failure.reason);
       return std::make_unique<MemorySettingsStore>();
     }
 
@@ -330,25 +481,25 @@ std::unique_ptr<SettingsStore> OpenStore(const fs::path& dataDir) {
       Log().error(
           "settings file '{}' could not be read ({}) and was not moved aside ({}); it is left "
           "as it is and the game runs without saving",
-          file.string(), failure.reason, moveError);
+          Quoted(file), failure.reason, moveError);
       return std::make_unique<MemorySettingsStore>();
     }
     SqliteSettingsStore::OpenFailure freshFailure;
-    if (auto store = SqliteSettingsStore::OpenFile(file, freshFailure)) {
+    if (auto store = SqliteSettingsStore::OpenFile(file, Access::ReadWrite, freshFailure)) {
       Log().warn(
           "settings file '{}' could not be read ({}); moved it to '{}' and started with empty "
           "settings",
-          file.string(), failure.reason, aside->string());
+          Quoted(file), failure.reason, Quoted(*aside));
       return store;
     }
     Log().error(
         "settings file '{}' could not be read ({}) and was moved to '{}', but a new one cannot "
         "be created ({}); the game runs without saving",
-        file.string(), failure.reason, aside->string(), freshFailure.reason);
+        Quoted(file), failure.reason, Quoted(*aside), freshFailure.reason);
     return std::make_unique<MemorySettingsStore>();
   } catch (const std::exception& e) {
     // Out of memory or a filesystem exception: still let the game run.
-    Log().error("settings store in '{}' cannot be opened ({}); the game runs without saving", dataDir.string(),
+    Log().error("settings store in '{}' cannot be opened ({}); the game runs without saving", Quoted(dataDir),
                 e.what());
     return std::make_unique<MemorySettingsStore>();
   }
@@ -367,9 +518,22 @@ fs::path DefaultDataDir() {
 
 SqliteSettingsStore::~SqliteSettingsStore() {
   try {
-    TrySave();
+    if (TrySave(SaveWait::Exit)) return;
+    // The last chance has passed: say exactly what the player loses.
+    size_t count = 0;
+    std::string keys;
+    cache_.ForEachPending([&](std::string_view key, const MemorySettingsStore::Value&) {
+      constexpr size_t kNamed = 10;
+      if (count < kNamed) keys += (count ? ", " : "") + LogQuote(key, 64);
+      if (count == kNamed) keys += ", ...";
+      ++count;
+    });
+    std::string what = std::to_string(count) + " value(s)";
+    if (count > 0) what += " (" + keys + ")";
+    if (cache_.WipePending()) what += (count ? " and " : "") + std::string("the erase of all settings");
+    Log().error("settings lost at exit: {} not saved to '{}'", what, Quoted(file_));
   } catch (...) {
-    // Nothing can be reported from a destructor; TrySave has logged.
+    // Nothing more can be reported from a destructor.
   }
 }
 
@@ -405,18 +569,22 @@ bool SqliteSettingsStore::Run(sqlite3_stmt* statement, std::string& error) {
   return rc == SQLITE_DONE;
 }
 
-bool SqliteSettingsStore::TrySave() {
+bool SqliteSettingsStore::TrySave(SaveWait wait) {
   if (!cache_.HasPendingChanges()) return true;
+  sqlite3_busy_timeout(db_.get(), wait == SaveWait::Exit ? kExitSaveWaitMs : kFrameSaveWaitMs);
+  const std::span<const std::string_view> onlyGrow = KeysThatOnlyGrow();
   std::string error;
   bool ok = Run(begin_.get(), error);
   if (ok && cache_.WipePending()) ok = Run(wipe_.get(), error);
   if (ok) {
-    sqlite3_stmt* upsert = upsert_.get();
     cache_.ForEachPending([&](std::string_view key, const MemorySettingsStore::Value& value) {
       if (!ok) return;
+      const auto* i = std::get_if<int32_t>(&value);
+      const bool larger = i && std::find(onlyGrow.begin(), onlyGrow.end(), key) != onlyGrow.end();
+      sqlite3_stmt* upsert = larger ? upsertLarger_.get() : upsert_.get();
       // The key and string bytes live in the cache, unchanged until the step is done.
       sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-      if (const auto* i = std::get_if<int32_t>(&value)) {
+      if (i) {
         sqlite3_bind_text(upsert, 2, kKindInt.data(), static_cast<int>(kKindInt.size()), SQLITE_STATIC);
         sqlite3_bind_int(upsert, 3, *i);
       } else if (const auto* f = std::get_if<float>(&value)) {
@@ -431,7 +599,25 @@ bool SqliteSettingsStore::TrySave() {
         sqlite3_bind_text(upsert, 2, kKindString.data(), static_cast<int>(kKindString.size()), SQLITE_STATIC);
         sqlite3_bind_text64(upsert, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
       }
-      ok = Run(upsert, error);
+      if (!larger) {
+        ok = Run(upsert, error);
+        return;
+      }
+      // The row comes back with the value kept; it fits an int32 (the CASE
+      // keeps only those).
+      int rc = sqlite3_step(upsert);
+      int32_t kept = *i;
+      if (rc == SQLITE_ROW) {
+        kept = sqlite3_column_int(upsert, 0);
+        rc = sqlite3_step(upsert);
+      }
+      ok = rc == SQLITE_DONE;
+      if (!ok && error.empty()) error = Describe(db_.get(), rc);
+      sqlite3_reset(upsert);
+      sqlite3_clear_bindings(upsert);
+      // Not journalled: the file holds it already (or will, when a failed
+      // save is retried, since the key stays pending).
+      if (ok && kept != *i) cache_.Load(key, kept);
     });
   }
   if (ok) ok = Run(commit_.get(), error);
@@ -444,13 +630,13 @@ bool SqliteSettingsStore::TrySave() {
       Log().error(
           "could not save settings to '{}' ({}); the changes are kept in memory and the next "
           "save tries again",
-          file_.string(), error);
+          Quoted(file_), error);
     }
     saveFailing_ = true;
     return false;
   }
   cache_.MarkSaved();
-  if (saveFailing_) Log().info("settings saved to '{}' again", file_.string());
+  if (saveFailing_) Log().info("settings saved to '{}' again", Quoted(file_));
   saveFailing_ = false;
   return true;
 }

@@ -1,16 +1,22 @@
 // The SQLite store: what reaches the file, what survives a crash, and how a
 // bad file or an unusable folder is handled.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sched.h>
 #include <signal.h>
 #include <spdlog/sinks/base_sink.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -18,8 +24,10 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
+#include "core/StoreKeys.h"
 #include "engine/settings/MemorySettingsStore.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "platform/Log.h"
@@ -85,6 +93,22 @@ void ExecSql(const fs::path& file, const char* sql) {
   EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);
   sqlite3_close(db);
+}
+
+// The first column of the first row, read with a connection of its own; ""
+// when the file does not read as a database.
+std::string ExecSqlScalar(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string value;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return value;
 }
 
 std::vector<fs::path> CorruptCopies(const fs::path& dir) {
@@ -366,30 +390,17 @@ void SaveCoins(const TempDir& dir) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqliteSettingsStoreBadFile,
-    ::testing::Values(
-        BadFile{"Garbage", [](const TempDir& d) { WriteFile(d.File(), std::string(5000, '\x7f') + "not sqlite"); }},
-        BadFile{"TruncatedHeader", [](const TempDir& d) { WriteFile(d.File(), "SQLite format 3"); }},
-        BadFile{"ForeignDatabase",
-                [](const TempDir& d) { ExecSql(d.File(), "CREATE TABLE scores(who TEXT, points INTEGER);"); }},
-        BadFile{"NewerSchemaVersion",
-                [](const TempDir& d) {
-                  SaveCoins(d);
-                  ExecSql(d.File(), "PRAGMA user_version = 2;");
-                }},
-        BadFile{"TableWithoutKeyConstraint",
-                [](const TempDir& d) {
-                  ExecSql(d.File(),
-                          "CREATE TABLE settings(key, kind, value); PRAGMA user_version = 1;"
-                          "INSERT INTO settings VALUES('coins', 'int', 5);");
-                }},
-        BadFile{"DamagedPage",
-                [](const TempDir& d) {
-                  SaveCoins(d);
-                  std::string bytes = ReadFile(d.File());
-                  ASSERT_GT(bytes.size(), 3 * 4096u);
-                  std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\xff');  // page 2
-                  WriteFile(d.File(), bytes);
-                }}),
+    ::testing::Values(BadFile{"Garbage",
+                              [](const TempDir& d) { WriteFile(d.File(), std::string(5000, '\x7f') + "not sqlite"); }},
+                      BadFile{"TruncatedHeader", [](const TempDir& d) { WriteFile(d.File(), "SQLite format 3"); }},
+                      BadFile{"DamagedPage",
+                              [](const TempDir& d) {
+                                SaveCoins(d);
+                                std::string bytes = ReadFile(d.File());
+                                ASSERT_GT(bytes.size(), 3 * 4096u);
+                                std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\xff');  // page 2
+                                WriteFile(d.File(), bytes);
+                              }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.why); });
 
 TEST(SqliteSettingsStore, BadFilesAreNeverMovedOntoEachOther) {
@@ -497,6 +508,519 @@ TEST(SqliteSettingsStore, KillNineNeverLosesAReturnedSaveNorHalfOfOne) {
     EXPECT_TRUE(CorruptCopies(dir.Path()).empty());
     previous = counter;
   }
+}
+
+// ---- two games on one folder ----------------------------------------------
+
+// Two games started together on a fresh folder: both must get the file, and
+// both saves must reach it. The children are released at once through a pipe
+// so that their opens overlap.
+TEST(SqliteSettingsStore, GamesOpeningAFreshFolderTogetherAllKeepTheirSaves) {
+  constexpr int kRounds = 25;
+  constexpr int kGames = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int game = 0; game < kGames; ++game) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 0) _exit(5);  // returns 0 when the parent closes its end
+        auto store = OpenStore(dir.Path());
+        SqliteSettingsStore* sqlite = AsSqlite(store);
+        if (!sqlite) _exit(3);
+        sqlite->SetInt("game" + std::to_string(game), game + 1);
+        _exit(sqlite->TrySave(SqliteSettingsStore::SaveWait::Exit) ? 0 : 4);
+      }
+      children.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "a game got no file store (exit 3) or could not save (exit 4): wait status " << status;
+    }
+    auto store = OpenStore(dir.Path());
+    ASSERT_NE(AsSqlite(store), nullptr);
+    for (int game = 0; game < kGames; ++game) EXPECT_EQ(store->GetInt("game" + std::to_string(game)), game + 1);
+    EXPECT_TRUE(CorruptCopies(dir.Path()).empty());
+    if (HasFailure()) break;
+  }
+}
+
+TEST(SqliteSettingsStore, OnlyTheHighestLevelReachedIsKeptAtItsLargest) {
+  EXPECT_EQ(std::vector<std::string_view>(SqliteSettingsStore::KeysThatOnlyGrow().begin(),
+                                          SqliteSettingsStore::KeysThatOnlyGrow().end()),
+            std::vector<std::string_view>{key::kValueMaxLevel});
+}
+
+// Two games on one file, their saves interleaved: each writes only what it
+// changed, and the highest level reached never goes down.
+TEST(SqliteSettingsStore, TwoStoresOnOneFileMergeTheirSavesAndNeverLowerTheLevelReached) {
+  TempDir dir;
+  {
+    auto first = OpenStore(dir.Path());
+    first->SetInt(key::kValueMaxLevel, 2);
+    first->SetInt(key::kDiamondTotal, 30);
+    first->SetFloat(key::kVolum, 1.0f);
+    first->Save();
+  }
+  auto a = OpenStore(dir.Path());
+  auto b = OpenStore(dir.Path());
+  ASSERT_NE(AsSqlite(a), nullptr);
+  ASSERT_NE(AsSqlite(b), nullptr);
+  auto onFile = [&](auto read) { return read(*OpenStore(dir.Path())); };
+  auto maxLevelOnFile = [&] { return onFile([](SettingsStore& s) { return s.GetInt(key::kValueMaxLevel); }); };
+
+  a->SetInt(key::kValueMaxLevel, 7);
+  ASSERT_TRUE(AsSqlite(a)->TrySave());
+  b->SetFloat(key::kVolum, 0.0f);  // b changes only the sound
+  ASSERT_TRUE(AsSqlite(b)->TrySave());
+  EXPECT_EQ(maxLevelOnFile(), 7) << "a save that did not change the level leaves it";
+
+  b->SetInt(key::kValueMaxLevel, 3);  // b reached level 3 in its own run
+  ASSERT_TRUE(AsSqlite(b)->TrySave());
+  EXPECT_EQ(maxLevelOnFile(), 7) << "a lower level reached does not overwrite a higher one";
+  EXPECT_EQ(b->GetInt(key::kValueMaxLevel), 7) << "the store that saved follows the file";
+  EXPECT_EQ(onFile([](SettingsStore& s) { return s.GetFloat(key::kVolum, -1.0f); }), 0.0f);
+
+  // Diamonds are spent: the last save holds, even when it is lower.
+  a->SetInt(key::kDiamondTotal, 50);
+  ASSERT_TRUE(AsSqlite(a)->TrySave());
+  b->SetInt(key::kDiamondTotal, 10);
+  ASSERT_TRUE(AsSqlite(b)->TrySave());
+  EXPECT_EQ(onFile([](SettingsStore& s) { return s.GetInt(key::kDiamondTotal); }), 10);
+
+  a->SetInt(key::kValueMaxLevel, 9);
+  ASSERT_TRUE(AsSqlite(a)->TrySave());
+  EXPECT_EQ(maxLevelOnFile(), 9);
+  EXPECT_EQ(a->GetInt(key::kValueMaxLevel), 9);
+
+  // Erasing all progress is the player's wish: the level starts again from 1.
+  b->DeleteAll();
+  b->SetInt(key::kValueMaxLevel, 1);
+  ASSERT_TRUE(AsSqlite(b)->TrySave());
+  EXPECT_EQ(maxLevelOnFile(), 1);
+  EXPECT_FALSE(onFile([](SettingsStore& s) { return s.HasKey(key::kDiamondTotal); }));
+}
+
+// ---- files that cannot be written or read ---------------------------------
+
+// Root reads and writes past permission bits. Without these two capabilities
+// (dropped for this thread only, where SQLite does its file work) it is held
+// to them like any player.
+class PermissionBitsApply {
+ public:
+  PermissionBitsApply() {
+    if (geteuid() != 0) {
+      apply_ = true;
+      return;
+    }
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = syscall(SYS_capset, &header_, dropped) == 0;
+    apply_ = dropped_;
+  }
+  ~PermissionBitsApply() {
+    if (dropped_) syscall(SYS_capset, &header_, saved_);
+  }
+  PermissionBitsApply(const PermissionBitsApply&) = delete;
+  PermissionBitsApply& operator=(const PermissionBitsApply&) = delete;
+  bool Apply() const { return apply_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
+  bool apply_ = false;
+};
+
+constexpr const char* kNoPermissionBitsAsRoot =
+    "running as root and CAP_DAC_OVERRIDE cannot be dropped, so permission bits do not stop this process";
+
+void SaveProgress(const TempDir& dir) {
+  auto store = OpenStore(dir.Path());
+  ASSERT_NE(AsSqlite(store), nullptr);
+  store->SetInt(key::kValueMaxLevel, 12);
+  store->SetString("name", "tom");
+}
+
+struct UnwritableCase {
+  const char* why;
+  bool needsPermissionBits;
+  // Makes the file unwritable; returns what undoes it.
+  std::function<std::function<void()>(const TempDir&)> make;
+  const char* reason;  // in the warning
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.why; }
+
+class SqliteSettingsStoreUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(SqliteSettingsStoreUnwritable, IsReadAndPlayedInMemoryWithOneWarningThatSavingIsOff) {
+  TempDir dir;
+  SaveProgress(dir);
+  PermissionBitsApply bits;
+  if (GetParam().needsPermissionBits && !bits.Apply()) GTEST_SKIP() << kNoPermissionBitsAsRoot;
+  const std::function<void()> undo = GetParam().make(dir);
+  const std::string original = ReadFile(dir.File());
+  {
+    LogCapture log;
+    auto store = OpenStore(dir.Path());
+    EXPECT_NE(dynamic_cast<MemorySettingsStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->GetInt(key::kValueMaxLevel), 12) << "the progress is read, not a first run";
+    EXPECT_EQ(store->GetString("name"), "tom");
+    const auto warnings = log.Lines(spdlog::level::warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(log.Count(), 1u) << "nothing else is logged";
+    EXPECT_NE(warnings[0].find("saving is off"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(GetParam().reason), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(dir.File().string()), std::string::npos) << warnings[0];
+    store->SetInt(key::kValueMaxLevel, 13);
+    store->Save();
+    EXPECT_EQ(store->GetInt(key::kValueMaxLevel), 13);
+  }
+  undo();
+  EXPECT_EQ(ReadFile(dir.File()), original) << "the file is left as it was";
+  EXPECT_TRUE(CorruptCopies(dir.Path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqliteSettingsStoreUnwritable,
+    ::testing::Values(UnwritableCase{"ReadOnlyFolder", true,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       fs::permissions(d.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+                                       return [&d] { fs::permissions(d.Path(), fs::perms::owner_all); };
+                                     },
+                                     "the folder cannot be written"},
+                      UnwritableCase{"ReadOnlyFile", true,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       fs::permissions(d.File(), fs::perms::owner_read);
+                                       return [&d] {
+                                         fs::permissions(d.File(), fs::perms::owner_read | fs::perms::owner_write);
+                                       };
+                                     },
+                                     "read-only"},
+                      // A file of an older build in rollback-journal mode, while another
+                      // process holds its write lock: it can be read but not switched to WAL.
+                      UnwritableCase{"LockedByAnotherProcess", false,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       ExecSql(d.File(), "PRAGMA journal_mode = DELETE;");
+                                       auto other = std::make_shared<sqlite3*>(nullptr);
+                                       EXPECT_EQ(sqlite3_open(d.File().c_str(), other.get()), SQLITE_OK);
+                                       EXPECT_EQ(sqlite3_exec(*other,
+                                                              "BEGIN IMMEDIATE; UPDATE settings SET value = 1 WHERE 0;",
+                                                              nullptr, nullptr, nullptr),
+                                                 SQLITE_OK);
+                                       return [other] {
+                                         sqlite3_exec(*other, "ROLLBACK", nullptr, nullptr, nullptr);
+                                         sqlite3_close(*other);
+                                       };
+                                     },
+                                     "locked"}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.why); });
+
+// A read-only folder's file is read through a file: URI; a folder name that
+// looks like URI syntax must still name the folder.
+TEST(SqliteSettingsStore, AReadOnlyFolderWhoseNameLooksLikeAUriIsReadToo) {
+  TempDir dir;
+  const fs::path data = dir.Path() / "save?immutable=0&mode=rw#x%41 y";
+  {
+    auto store = OpenStore(data);
+    ASSERT_NE(AsSqlite(store), nullptr);
+    store->SetInt(key::kValueMaxLevel, 8);
+  }
+  PermissionBitsApply bits;
+  if (!bits.Apply()) GTEST_SKIP() << kNoPermissionBitsAsRoot;
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    LogCapture log;
+    auto store = OpenStore(data);
+    EXPECT_EQ(store->GetInt(key::kValueMaxLevel), 8);
+    EXPECT_EQ(log.Lines(spdlog::level::warn).size(), 1u);
+  }
+  fs::permissions(data, fs::perms::owner_all);
+}
+
+struct UnreadableCase {
+  const char* why;
+  bool needsPermissionBits;
+  std::function<std::function<void()>(const TempDir&)> make;
+  const char* reason;  // in the error line
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.why; }
+
+class SqliteSettingsStoreLeftAlone : public ::testing::TestWithParam<UnreadableCase> {};
+
+// Sound files the game must not read, or may not: never moved aside, never
+// written; the game runs in memory from an empty store.
+TEST_P(SqliteSettingsStoreLeftAlone, IsLeftAsItIsWithOneErrorAndTheGameRunsInMemory) {
+  TempDir dir;
+  PermissionBitsApply bits;
+  if (GetParam().needsPermissionBits && !bits.Apply()) GTEST_SKIP() << kNoPermissionBitsAsRoot;
+  const std::function<void()> undo = GetParam().make(dir);
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  {
+    LogCapture log;
+    auto store = OpenStore(dir.Path());
+    EXPECT_NE(dynamic_cast<MemorySettingsStore*>(store.get()), nullptr);
+    EXPECT_FALSE(store->HasKey("coins"));
+    const auto errors = log.Lines(spdlog::level::err);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(log.Count(), 1u) << "nothing else is logged";
+    EXPECT_NE(errors[0].find(dir.File().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(GetParam().reason), std::string::npos) << errors[0];
+    store->SetInt("coins", 1);
+    store->Save();
+  }
+  EXPECT_EQ(listing(), before) << "nothing is moved, created or removed";
+  undo();
+  if (fs::is_regular_file(dir.File())) {
+    EXPECT_NE(ExecSqlScalar(dir.File(), "SELECT count(*) FROM sqlite_schema"), "") << "still a database";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqliteSettingsStoreLeftAlone,
+    ::testing::Values(UnreadableCase{"NoPermissionToRead", true,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       SaveCoins(d);
+                                       fs::permissions(d.File(), fs::perms::none);
+                                       return [&d] {
+                                         fs::permissions(d.File(), fs::perms::owner_read | fs::perms::owner_write);
+                                       };
+                                     },
+                                     "Permission denied"},
+                      UnreadableCase{"AFolderInItsPlace", false,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       fs::create_directory(d.File());
+                                       WriteFile(d.File() / "keep", "x");
+                                       return [] {};
+                                     },
+                                     "a folder"},
+                      UnreadableCase{"NewerSchemaVersion", false,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       SaveCoins(d);
+                                       ExecSql(d.File(), "PRAGMA user_version = 2;");
+                                       return [] {};
+                                     },
+                                     "newer version"},
+                      UnreadableCase{"ForeignDatabase", false,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       ExecSql(d.File(), "CREATE TABLE scores(who TEXT, points INTEGER);");
+                                       return [] {};
+                                     },
+                                     "not a settings file"},
+                      UnreadableCase{"TableWithoutKeyConstraint", false,
+                                     [](const TempDir& d) -> std::function<void()> {
+                                       ExecSql(d.File(),
+                                               "CREATE TABLE settings(key, kind, value); PRAGMA user_version = 1;"
+                                               "INSERT INTO settings VALUES('coins', 'int', 5);");
+                                       return [] {};
+                                     },
+                                     "unexpected table layout"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.why); });
+
+// Runs check in a child process that has a small tmpfs of its own mounted on
+// `at` (in a mount namespace of its own, so nothing outside sees it), after
+// prepare(at) has run there and then break(at) has made the disk unusable.
+// Returns what check reported ("" when all was well), or nullopt when this
+// machine lets no process mount (no CAP_SYS_ADMIN, no user namespaces).
+std::optional<std::string> OnASmallDiskOfItsOwn(const fs::path& at, const std::function<void(const fs::path&)>& prepare,
+                                                const std::function<std::string(const fs::path&)>& breakDisk,
+                                                const std::function<std::string(const fs::path&)>& check) {
+  int report[2];
+  if (pipe(report) != 0) return "pipe failed";
+  const pid_t pid = fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    close(report[0]);
+    auto finish = [&](const std::string& text, int code) {
+      if (write(report[1], text.data(), text.size()) < 0) _exit(6);
+      _exit(code);
+    };
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) finish("", 77);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) finish("", 77);
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512k") != 0) finish("", 77);
+    prepare(at);
+    if (std::string broken = breakDisk(at); !broken.empty()) finish(broken, 1);
+    finish(check(at), 0);
+  }
+  close(report[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+  if (!WIFEXITED(status)) return "the child did not exit: wait status " + std::to_string(status);
+  return text;
+}
+
+struct DiskCase {
+  const char* why;
+  std::function<std::string(const fs::path&)> breakDisk;  // "" when done
+  const char* reason;                                     // in the warning
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.why; }
+
+class SqliteSettingsStoreDisk : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(SqliteSettingsStoreDisk, AFileOnADiskThatCannotTakeWritesIsReadWithSavingOff) {
+  TempDir dir;
+  const std::optional<std::string> problems = OnASmallDiskOfItsOwn(
+      dir.Path(),
+      [](const fs::path& at) {
+        auto store = OpenStore(at);
+        store->SetInt(key::kValueMaxLevel, 21);
+        store->SetString("name", "tom");
+      },
+      GetParam().breakDisk,
+      [&](const fs::path& at) {
+        std::ostringstream out;
+        LogCapture log;
+        {
+          auto store = OpenStore(at);
+          if (store->GetInt(key::kValueMaxLevel) != 21 || store->GetString("name") != "tom") {
+            out << "the progress was not read; ";
+          }
+          if (!dynamic_cast<MemorySettingsStore*>(store.get())) out << "not a memory store; ";
+          store->SetInt(key::kValueMaxLevel, 22);
+          store->Save();
+        }
+        const auto warnings = log.Lines(spdlog::level::warn);
+        if (warnings.size() != 1 || log.Count() != 1) {
+          out << log.Count() << " line(s) logged, " << warnings.size() << " warning(s): ";
+          for (const auto& level : {spdlog::level::warn, spdlog::level::err}) {
+            for (const auto& line : log.Lines(level)) out << line << " | ";
+          }
+        } else if (warnings[0].find("saving is off") == std::string::npos ||
+                   warnings[0].find(GetParam().reason) == std::string::npos) {
+          out << "warning: " << warnings[0];
+        }
+        return out.str();
+      });
+  if (!problems)
+    GTEST_SKIP() << "this machine lets no process mount a tmpfs of its own (no CAP_SYS_ADMIN, no user namespaces)";
+  EXPECT_EQ(*problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqliteSettingsStoreDisk,
+    ::testing::Values(DiskCase{"ReadOnlyMount",
+                               [](const fs::path& at) -> std::string {
+                                 if (mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+                                   return std::string("remount read-only: ") + strerror(errno);
+                                 }
+                                 return "";
+                               },
+                               "Read-only file system"},
+                      DiskCase{"FullDisk",
+                               [](const fs::path& at) -> std::string {
+                                 std::ofstream fill(at / "filler", std::ios::binary);
+                                 const std::string block(4096, 'x');
+                                 for (int i = 0; i < 1024 && fill.write(block.data(), block.size()); ++i) {
+                                   fill.flush();
+                                 }
+                                 return fs::file_size(at / "filler") < 512 * 1024 ? "" : "the disk did not fill";
+                               },
+                               "No space left on device"}),
+    [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.why); });
+
+// ---- saves under another process's lock ------------------------------------
+
+// Holds the file's write lock through a connection of its own until Release()
+// (or the end of scope), as another game saving would.
+class WriteLock {
+ public:
+  explicit WriteLock(const fs::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~WriteLock() {
+    Release();
+    sqlite3_close(db_);
+  }
+  void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A save during play does not wait out a long lock: the lock below is held
+// for far longer than a frame's save may wait, and that save fails (it would
+// succeed if it waited the exit's full time). The changes stay pending; the
+// exit's save waits long enough to write them.
+TEST(SqliteSettingsStore, ASaveDuringPlayGivesUpUnderALongLockAndTheExitSaveWaitsItOut) {
+  static_assert(SqliteSettingsStore::kFrameSaveWaitMs * 5 < SqliteSettingsStore::kExitSaveWaitMs / 2);
+  TempDir dir;
+  auto store = OpenStore(dir.Path());
+  SqliteSettingsStore* sqlite = AsSqlite(store);
+  ASSERT_NE(sqlite, nullptr);
+  sqlite->SetInt("base", 1);
+  ASSERT_TRUE(sqlite->TrySave());
+
+  WriteLock lock(dir.File());
+  std::thread release([&lock] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(SqliteSettingsStore::kExitSaveWaitMs / 4));
+    lock.Release();
+  });
+  sqlite->SetInt(key::kValueMaxLevel, 5);
+  const bool frameSaved = sqlite->TrySave(SqliteSettingsStore::SaveWait::Frame);
+  const bool exitSaved = sqlite->TrySave(SqliteSettingsStore::SaveWait::Exit);
+  release.join();
+  EXPECT_FALSE(frameSaved) << "the frame's save waited out the whole lock";
+  EXPECT_TRUE(exitSaved);
+  EXPECT_EQ(OpenStore(dir.Path())->GetInt(key::kValueMaxLevel), 5);
+}
+
+TEST(SqliteSettingsStore, AnExitWhoseSaveFailsTooSaysWhatIsLost) {
+  TempDir dir;
+  auto store = OpenStore(dir.Path());
+  ASSERT_NE(AsSqlite(store), nullptr);
+  store->SetInt("base", 1);
+  store->Save();
+  WriteLock lock(dir.File());
+  LogCapture log;
+  store->SetInt(key::kValueMaxLevel, 4);
+  store->SetString("name\nforged line", "tom");
+  store->Save();  // fails: one error line, changes kept
+  store.reset();  // the exit's save fails too
+  const auto errors = log.Lines(spdlog::level::err);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("next save tries again"), std::string::npos) << errors[0];
+  const std::string& lost = errors[1];
+  EXPECT_NE(lost.find("lost"), std::string::npos) << lost;
+  EXPECT_NE(lost.find("2 value(s)"), std::string::npos) << lost;
+  EXPECT_NE(lost.find(key::kValueMaxLevel), std::string::npos) << lost;
+  EXPECT_NE(lost.find("name\\nforged line"), std::string::npos) << "keys are quoted: " << lost;
+  EXPECT_NE(lost.find(dir.File().string()), std::string::npos) << lost;
+  lock.Release();
+  EXPECT_EQ(OpenStore(dir.Path())->GetInt("base"), 1);
 }
 
 class DefaultDataDirTest : public ::testing::Test {
