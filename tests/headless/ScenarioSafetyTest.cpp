@@ -72,9 +72,8 @@ struct ScriptRun {
   // The probe's fields as the game holds them.
   std::string Fields() {
     std::ostringstream s;
-    s << probe->count << "|" << probe->ratio << "|" << probe->name << "|" << probe->ratios.size() << "|"
-      << probe->at.x << "," << probe->at.y << "|" << (probe->target.get() != nullptr) << "|"
-      << (probe->buddy.get() != nullptr);
+    s << probe->count << "|" << probe->ratio << "|" << probe->name << "|" << probe->ratios.size() << "|" << probe->at.x
+      << "," << probe->at.y << "|" << (probe->target.get() != nullptr) << "|" << (probe->buddy.get() != nullptr);
     return s.str();
   }
 };
@@ -167,12 +166,9 @@ TEST(ScenarioSafety, StoreWritesAndCallsOfNumbersTheGameCannotHoldAreScriptError
   const ErrorCase cases[] = {
       {"set float Volum 1e39", "set float: the number 1e39 is past the range of a float (about -3.4e38 to 3.4e38)"},
       {"set float Volum nan", "set float: the number nan is not a number (NaN)"},
-      {"set float Volum 1e500",
-       "set float: the number 1e500 is past the range of a float (about -3.4e38 to 3.4e38)"},
-      {"set int Volum 2147483648",
-       "set int: 2147483648 is outside the range of an int (-2147483648 to 2147483647)"},
-      {"set pos Volum 0 -1e39 0",
-       "set pos: the number -1e39 is past the range of a float (about -3.4e38 to 3.4e38)"},
+      {"set float Volum 1e500", "set float: the number 1e500 is past the range of a float (about -3.4e38 to 3.4e38)"},
+      {"set int Volum 2147483648", "set int: 2147483648 is outside the range of an int (-2147483648 to 2147483647)"},
+      {"set pos Volum 0 -1e39 0", "set pos: the number -1e39 is past the range of a float (about -3.4e38 to 3.4e38)"},
       {"call RunnerProbe.SetRatio 1e39",
        "RunnerProbe.SetRatio takes a float: the number 1e39 is past the range of a float (about -3.4e38 to 3.4e38)"},
       {"call RunnerProbe.SetRatio -inf",
@@ -196,11 +192,12 @@ TEST(ScenarioSafety, DumpsOfTextThatIsNotUtf8PrintJsonWithTheBadBytesReplaced) {
     std::string printed;  // a part of the output
   };
   const Case cases[] = {
-      {"set string Name \"A\xFF" "B\xC3\"\ndump store", "\"value\": \"A" + r + "B" + r + "\""},
+      {"set string Name \"A\xFF"
+       "B\xC3\"\ndump store",
+       "\"value\": \"A" + r + "B" + r + "\""},
       {"set int \"K\xFE\" 3\ndump store", "\"K" + r + "\": {"},
       {"set field RunnerProbe.name \"\xE2\x82\"\ndump field RunnerProbe.name", "\"" + r + "\""},
-      {"set field RunnerProbe.name \"x\xFFy\"\ndump object Probe",
-       "\"name\": \"x" + r + "y\""},
+      {"set field RunnerProbe.name \"x\xFFy\"\ndump object Probe", "\"name\": \"x" + r + "y\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -268,7 +265,9 @@ TEST(ScenarioSafety, CommentsAreSkippedWhateverTheyHold) {
 TEST(ScenarioSafety, MessagesQuoteScriptInputEscapedAndCut) {
   const std::string longName(300, 'x');
   const ErrorCase cases[] = {
-      {"fr\x01" "ames 1", "unknown command \"fr\\x01ames\""},
+      {"fr\x01"
+       "ames 1",
+       "unknown command \"fr\\x01ames\""},
       {"\xFF\xFE", "unknown command \"\\xff\\xfe\""},
       {"dump field \"No\x1B[31mSuch.x\"", "no component class is named \"No\\x1b[31mSuch\""},
       {"dump field \"RunnerProbe.a\rb\"", "RunnerProbe has no field \"a\\rb\""},
