@@ -126,6 +126,14 @@ bool IsIntKind(const std::string& kind) {
   return kind == "int" || kind == "enum" || kind == "list<int>" || kind == "list<enum>";
 }
 
+// Fields of these kinds hold numbers (and lists of them): text such as "nan"
+// given to one is refused as a number; to any other field it is text.
+bool HoldsNumbers(std::string kind) {
+  if (kind.starts_with("list<") && kind.ends_with(">")) kind = kind.substr(5, kind.size() - 6);
+  return kind == "int" || kind == "float" || kind == "enum" || kind == "vector2" || kind == "vector3" ||
+         kind == "color" || kind == "layermask" || kind == "layer distances";
+}
+
 // References to objects and components: a script has no way to name one
 // (object paths are read from data files only), so it can only clear them.
 bool IsObjectReferenceKind(const std::string& kind) {
@@ -496,9 +504,10 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Set(const Words& w) {
     double x, y, z;
     if (w.size() != 6 || !ParseDouble(w[3], x) || !ParseDouble(w[4], y) || !ParseDouble(w[5], z))
       return Usage("set pos KEY X Y Z");
-    for (int i = 3; i < 6; ++i)
-      if (std::string problem = FloatProblem(i == 3 ? x : i == 4 ? y : z); !problem.empty())
-        return Failure{2, "set pos: the number " + LogQuote(w[i]) + " " + problem};
+    const double xyz[] = {x, y, z};
+    for (int i = 0; i < 3; ++i)
+      if (std::string problem = FloatProblem(xyz[i]); !problem.empty())
+        return Failure{2, "set pos: the number " + LogQuote(w[3 + i]) + " " + problem};
     store_.SetPosition(w[2], Vector3(float(x), float(y), float(z)));
     return std::nullopt;
   }
@@ -510,7 +519,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Set(const Words& w) {
     std::string problem;  // why a number in the value is not one the game holds
     Json value = ScriptValue(raw, problem);
     if (problem.empty()) problem = JsonNumberProblem(value, IsIntKind(at.field->kind));
-    if (problem.empty() && value.is_string()) problem = TextNumberProblem(raw);
+    if (problem.empty() && value.is_string() && HoldsNumbers(at.field->kind)) problem = TextNumberProblem(raw);
     if (IsObjectReferenceKind(at.field->kind) && !OnlyNulls(value))
       return Failure{2, w[2] + " refers to " + (at.field->kind.starts_with("list") ? "objects" : "an object") +
                             ": a script can only clear it (null), not set it to " + Quote(raw)};

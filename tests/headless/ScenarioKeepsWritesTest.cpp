@@ -25,7 +25,9 @@ TEST(ScenarioKeepsWrites, ARunThatEndsOnAnErrorKeepsWhatItWroteAndDumpsTextThatI
     const char* said;  // a part of what the run printed
   };
   const Case cases[] = {
-      {"dump store", 0, "\"value\": \"A\xEF\xBF\xBD" "B\""},
+      {"dump store", 0,
+       "\"value\": \"A\xEF\xBF\xBD"
+       "B\""},
       {"set field GameManager.levelToLoadAgain \"L\xFF\"\ndump field GameManager.levelToLoadAgain\n"
        "dump object GameManager",
        0, "\"levelToLoadAgain\": \"L\xEF\xBF\xBD\""},
@@ -49,8 +51,9 @@ TEST(ScenarioKeepsWrites, ARunThatEndsOnAnErrorKeepsWhatItWroteAndDumpsTextThatI
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
 
-    const std::string second =
-        WriteScript(dir.Path() / "second.scn", "expect int Kept == 7\nexpect string Text == \"A\xFF" "B\"\n");
+    const std::string second = WriteScript(dir.Path() / "second.scn",
+                                           "expect int Kept == 7\nexpect string Text == \"A\xFF"
+                                           "B\"\n");
     const test::GameRun again = test::RunGameWithoutDisplay("--headless --data-dir " + data + " --scenario " + second);
     EXPECT_EQ(again.status, 0) << again.output;
   }

@@ -123,7 +123,10 @@ TEST(ScenarioSafety, AFieldGivenWhatItCannotHoldIsAScriptErrorAndKeepsItsValue) 
        "\"{\"$ref\":[\"a\",\"b\",\"c\"]}\""},
       {"set field RunnerProbe.buddy Probe",
        "RunnerProbe.buddy refers to an object: a script can only clear it (null), not set it to \"Probe\""},
-      // What the field's own reader refuses still reads as before.
+      // What the field's own reader refuses still reads as before; text
+      // that reads as NaN is only a number to a field of numbers.
+      {"set field RunnerProbe.throwInUpdate nan",
+       "RunnerProbe.throwInUpdate: expected true or false, found the string \"nan\""},
       {"set field RunnerProbe.count \"many\"", "RunnerProbe.count: expected an integer, found the string \"many\""},
   };
   for (const ErrorCase& c : cases) {
