@@ -2,6 +2,7 @@
 
 #include "characters/CharacterManager.h"
 #include "core/ActiveIfSet.h"
+#include "core/SaturatingInt.h"
 #include "core/StoreKeys.h"
 #include "platform/Input.h"
 #include "platform/SettingsStore.h"
@@ -28,7 +29,7 @@ void CharacterManager::Select(int i) {
       source->clip = characterClip[voice];
       source->Play();
     }
-    count += 1;
+    count = SaturatingAdd(count, 1);
     PlayerPrefs::SetInt(key::kCheck, count);
     PlayerPrefs::SetInt(key::Choosed(i), 1);
     SetMark(i, true);
@@ -38,7 +39,7 @@ void CharacterManager::Select(int i) {
     click[at] = true;  // the only selected character stays
   } else if (!click[at] && count > 1) {
     _gameObjlist.clear();
-    count -= 1;
+    count = SaturatingAdd(count, -1);
     PlayerPrefs::SetInt(key::kCheck, count);
     PlayerPrefs::SetInt(key::Choosed(i), 0);
     SetMark(i, false);

@@ -1,5 +1,6 @@
 #include "characters/CharacterManager.h"
 #include "core/ActiveIfSet.h"
+#include "core/SaturatingInt.h"
 #include "core/StoreKeys.h"
 #include "platform/SettingsStore.h"
 
@@ -39,7 +40,7 @@ void CharacterManager::Announce(int i) {
   // start) is not counted twice: "Check" must stay the number selected, or
   // the last selected character could be taken out later.
   if (PlayerPrefs::GetInt(key::Choosed(i)) != 1) {
-    count += 1;
+    count = SaturatingAdd(count, 1);
     PlayerPrefs::SetInt(key::kCheck, count);
     PlayerPrefs::SetInt(key::Choosed(i), 1);
   }

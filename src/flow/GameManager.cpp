@@ -5,6 +5,7 @@
 #include "characters/CharacterManager.h"
 #include "core/ActiveIfSet.h"
 #include "core/Markers.h"
+#include "core/SaturatingInt.h"
 #include "core/StoreKeys.h"
 #include "flow/UIManager.h"
 #include "level/LevelLoader.h"
@@ -40,7 +41,8 @@ void GameManager::Update() {
   if (isInstance) {
     // The snail's finish of the first level would step the index below the
     // first level, and no character would be placed for it.
-    PlayerPrefs::SetInt(key::kValuePlayLevel, std::max(0, PlayerPrefs::GetInt(key::kValuePlayLevel) - 1));
+    PlayerPrefs::SetInt(key::kValuePlayLevel,
+                        std::max(0, SaturatingAdd(PlayerPrefs::GetInt(key::kValuePlayLevel), -1)));
     if (UIManager* ui = UIManager::_instance.get()) ui->RandomOrNoRandom();
     isInstance = false;
   }

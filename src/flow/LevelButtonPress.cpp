@@ -5,6 +5,7 @@
 #include "core/Levels.h"
 #include "core/StoreKeys.h"
 #include "flow/LevelManager.h"
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/UI.h"
@@ -18,8 +19,7 @@ std::string CheckLevelNumber(std::string_view text, int& number) {
   const char* last = text.data() + text.size();
   auto [end, ec] = std::from_chars(text.data(), last, value);
   if (text.empty() || ec != std::errc() || end != last)
-    return "the level must be a whole number from 1 to " + std::to_string(count) + ", found \"" + std::string(text) +
-           "\"";
+    return "the level must be a whole number from 1 to " + std::to_string(count) + ", found \"" + LogQuote(text) + "\"";
   if (value < 1 || value > count)
     return "there is no level " + std::to_string(value) + ": levels go from 1 to " + std::to_string(count);
   const std::string file = std::string(levels::kLevelFolder) + "Level" + std::to_string(value);

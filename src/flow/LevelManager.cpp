@@ -4,6 +4,7 @@
 #include "camera/RotationCamera.h"
 #include "core/ActiveIfSet.h"
 #include "core/Markers.h"
+#include "core/SaturatingInt.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
 #include "flow/MenuScripts.h"
@@ -94,7 +95,7 @@ void LevelManager::GetCup() {
   // as the store keeps the kinds apart.
   const float m = PlayerPrefs::GetFloat(key::kValueMaxLevel);
   const int p = PlayerPrefs::GetInt(key::kValuePlayLevel);
-  if (m >= static_cast<float>(p + 1))
+  if (m >= static_cast<float>(SaturatingAdd(p, 1)))
     SetActiveIfSet(cupGot, true);
   else if (m < static_cast<float>(p))
     SetActiveIfSet(cupGot, false);
@@ -123,7 +124,7 @@ void LevelManager::Selectlevel(int levelIndex) {
   _levelIndex = levelIndex;
   if (ui) SetActiveIfSet(ui->GameOverShownPanel, false);
   StartCoroutine(loadScene(levelIndex));
-  PlayerPrefs::SetInt(key::kValuePlayLevel, levelIndex - 1);
+  PlayerPrefs::SetInt(key::kValuePlayLevel, SaturatingAdd(levelIndex, -1));
   PlayerPrefs::Save();
   // Begun after the load: both wait the same time and resume in this order,
   // so the level's first template exists when the character is placed.

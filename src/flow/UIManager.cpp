@@ -7,6 +7,7 @@
 #include "core/ActiveIfSet.h"
 #include "core/ColourThemes.h"
 #include "core/Markers.h"
+#include "core/SaturatingInt.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
 #include "platform/Camera.h"
@@ -328,7 +329,7 @@ void UIManager::GetSnail() {
     }
     if (ScrollSnapRect* scroller = ScrollSnapRect::_instance.get()) scroller->CheckScroll = false;
     if (Shop* shop = Shop::_instance.get()) {
-      shop->snailValue -= 1;
+      shop->snailValue = SaturatingAdd(shop->snailValue, -1);
       PlayerPrefs::SetInt(key::kSnail, shop->snailValue);
       if (Text* label = shop->snailText.get()) label->text = std::to_string(PlayerPrefs::GetInt(key::kSnail));
       shop->UpdateVideoPorn();

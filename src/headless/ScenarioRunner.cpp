@@ -1,7 +1,9 @@
 #include "headless/ScenarioRunner.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -21,6 +23,9 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kFloatTolerance = 1e-5;
+// How much of a failure message is printed: all of it (its quoted inputs are
+// cut on their own).
+constexpr size_t kWholeMessage = std::string::npos;
 
 using Words = std::vector<std::string>;
 
@@ -43,6 +48,103 @@ bool ParseDouble(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
   return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// Script input inside a message: quoted, with control characters and bytes
+// that are not UTF-8 escaped and long text cut, so that no input can pass
+// for a line of its own.
+std::string Quote(std::string_view text) { return "\"" + LogQuote(text) + "\""; }
+
+// JSON text for the script's output and messages. Stored strings, object
+// names and typed text come from outside and need not be UTF-8; nlohmann
+// throws on such a string unless told what to do, and a dump must never end
+// the run (its store would not be saved), so every bad byte is printed as
+// U+FFFD, keeping the output JSON.
+std::string JsonText(const Json& j, int indent = -1) {
+  return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+constexpr const char* kFloatRange = "past the range of a float (about -3.4e38 to 3.4e38)";
+constexpr const char* kIntRange = "outside the range of an int (-2147483648 to 2147483647)";
+
+// Why the game cannot hold `value` (its floats are 32-bit: a number past
+// their range would turn into an infinity), as "is ...", or "" when it can.
+std::string FloatProblem(double value) {
+  if (std::isnan(value)) return "is not a number (NaN)";
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return std::string("is ") + kFloatRange;
+  return "";
+}
+
+// A number written as text that the game cannot hold ("nan", "-inf",
+// "1e500"), or "" when the text is no such number.
+std::string TextNumberProblem(const std::string& text) {
+  if (text.empty()) return "";
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return "";
+  const std::string problem = FloatProblem(value);
+  return problem.empty() ? "" : "the number " + LogQuote(text) + " " + problem;
+}
+
+// The same for every number inside a JSON value. `intField` when they are
+// for an int (or enum) field, which holds int32 values and would wrap.
+std::string JsonNumberProblem(const Json& j, bool intField) {
+  if (j.is_array() || j.is_object()) {
+    for (const Json& e : j)
+      if (std::string p = JsonNumberProblem(e, intField); !p.empty()) return p;
+    return "";
+  }
+  if (!j.is_number()) return "";
+  const double value = j.get<double>();
+  if (std::string p = FloatProblem(value); !p.empty()) return "the number " + j.dump() + " " + p;
+  if (!intField) return "";
+  bool outside = false;
+  if (j.is_number_unsigned())
+    outside = j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX);
+  else if (j.is_number_integer())
+    outside = j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX;
+  else
+    outside = std::floor(value) == value && (value < INT32_MIN || value > INT32_MAX);
+  return outside ? "the number " + j.dump() + " is " + kIntRange : "";
+}
+
+// A value written in a script: JSON when it reads as JSON, else a plain
+// string. JSON with a number past what a double holds ("1e500") is a plain
+// string too, and `problem` says why it is no number.
+Json ScriptValue(const std::string& text, std::string& problem) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::out_of_range&) {
+    problem = Quote(text) + " holds a number " + kFloatRange;
+  } catch (const Json::parse_error&) {
+  }
+  return Json(text);
+}
+
+// Fields of these kinds hold int32 values.
+bool IsIntKind(const std::string& kind) {
+  return kind == "int" || kind == "enum" || kind == "list<int>" || kind == "list<enum>";
+}
+
+// Fields of these kinds hold numbers (and lists of them): text such as "nan"
+// given to one is refused as a number; to any other field it is text.
+bool HoldsNumbers(std::string kind) {
+  if (kind.starts_with("list<") && kind.ends_with(">")) kind = kind.substr(5, kind.size() - 6);
+  return kind == "int" || kind == "float" || kind == "enum" || kind == "vector2" || kind == "vector3" ||
+         kind == "color" || kind == "layermask" || kind == "layer distances";
+}
+
+// References to objects and components: a script has no way to name one
+// (object paths are read from data files only), so it can only clear them.
+bool IsObjectReferenceKind(const std::string& kind) {
+  return kind == "object" || kind == "component" || kind == "list<object>" || kind == "list<component>";
+}
+
+bool OnlyNulls(const Json& j) {
+  if (!j.is_array()) return j.is_null();
+  for (const Json& e : j)
+    if (!e.is_null()) return false;
+  return true;
 }
 
 bool ParseBool(const std::string& s, bool& out) {
@@ -93,17 +195,7 @@ bool JsonNear(const Json& a, const Json& b) {
   return a == b;
 }
 
-// A value written in a script: JSON when it reads as JSON, else a plain string.
-Json ScriptValue(const std::string& text) {
-  std::string ignored;
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error&) {
-    return Json(text);
-  }
-}
-
-std::string Show(const Json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
+std::string Show(const Json& j) { return j.is_string() ? Quote(j.get<std::string>()) : JsonText(j); }
 
 GameObject* FindAny(World& world, const std::string& path) {
   // Active objects first, the way the game finds them; then inactive ones too.
@@ -186,7 +278,7 @@ bool ScenarioRunner::StepFrame(const FrameInput& input) {
 int ScenarioRunner::RunFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
-    err_ << path << ": cannot open the scenario file\n";
+    err_ << LogQuote(path) << ": cannot open the scenario file\n";
     return 2;
   }
   std::stringstream ss;
@@ -200,22 +292,27 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& label) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
+    // A comment is skipped before the line is split into words: it may hold
+    // anything, an unclosed quote too.
+    const size_t first = line.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos || line[first] == '#') continue;
     Words words;
     try {
       words = SplitScenarioLine(line);
     } catch (const std::invalid_argument& e) {
-      err_ << label << ": line " << number << ": " << e.what() << "\n";
+      err_ << LogQuote(label) << ": line " << number << ": " << e.what() << "\n";
       return 2;
     }
-    if (words.empty() || words[0].starts_with("#")) continue;
     std::optional<Failure> failure = RunLine(words);
     // A run that cannot go on ends here, whatever the command made of it.
     if (!stopped_.empty()) {
-      err_ << "line " << number << ": " << stopped_ << "\n";
+      err_ << "line " << number << ": " << LogQuote(stopped_, kWholeMessage) << "\n";
       return 2;
     }
     if (failure) {
-      err_ << "line " << number << ": " << failure->message << "\n";
+      // Messages quote input through Quote(); the whole line is made safe as
+      // well, for the texts of game code and of added commands.
+      err_ << "line " << number << ": " << LogQuote(failure->message, kWholeMessage) << "\n";
       return failure->code;
     }
   }
@@ -230,12 +327,12 @@ ScenarioRunner::Failure ScenarioRunner::Expected(std::string expected, std::stri
 
 std::optional<ScenarioRunner::Failure> ScenarioRunner::ResolveField(const std::string& classField, FieldAt& at) {
   const size_t dot = classField.find('.');
-  if (dot == std::string::npos) return Failure{2, "\"" + classField + "\" is not CLASS.FIELD"};
+  if (dot == std::string::npos) return Failure{2, Quote(classField) + " is not CLASS.FIELD"};
   const std::string cls = classField.substr(0, dot), name = classField.substr(dot + 1);
   const ComponentType* type = TypeRegistry::Get().Find(cls);
-  if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
+  if (!type) return Failure{2, "no component class is named " + Quote(cls)};
   at.field = type->FindField(name);
-  if (!at.field) return Failure{2, cls + " has no field \"" + name + "\""};
+  if (!at.field) return Failure{2, cls + " has no field " + Quote(name)};
   at.instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
   if (!at.instance) return Failure{1, "expected an instance of " + cls + ", found none"};
   return std::nullopt;
@@ -262,19 +359,28 @@ const std::map<std::string, ScenarioRunner::Builtin, std::less<>>& ScenarioRunne
 
 std::optional<ScenarioRunner::Failure> ScenarioRunner::RunLine(const Words& w) {
   const std::string& cmd = w[0];
-  if (auto it = Builtins().find(cmd); it != Builtins().end()) return (this->*(it->second))(w);
-  if (auto it = extra_.find(cmd); it != extra_.end()) {
-    std::string err = it->second(Words(w.begin() + 1, w.end()));
-    if (!err.empty()) return Failure{err.starts_with("expected") ? 1 : 2, err};
-    return std::nullopt;
+  // Whatever a command or the game under it throws ends the script as a
+  // script error, here: an exception that left the runner would skip the
+  // orderly exit, and with it the save of what the run wrote.
+  try {
+    if (auto it = Builtins().find(cmd); it != Builtins().end()) return (this->*(it->second))(w);
+    if (auto it = extra_.find(cmd); it != extra_.end()) {
+      std::string err = it->second(Words(w.begin() + 1, w.end()));
+      if (!err.empty()) return Failure{err.starts_with("expected") ? 1 : 2, err};
+      return std::nullopt;
+    }
+  } catch (const std::exception& e) {
+    return Failure{2, Quote(cmd) + " failed: " + e.what()};
+  } catch (...) {
+    return Failure{2, Quote(cmd) + " failed on an exception of an unknown kind"};
   }
-  return Failure{2, "unknown command \"" + cmd + "\""};
+  return Failure{2, "unknown command " + Quote(cmd)};
 }
 
 // `scene`
 std::optional<ScenarioRunner::Failure> ScenarioRunner::Scene(const Words& w) {
   if (w.size() != 2) return Usage("scene NAME");
-  if (!world_.LoadSceneNow(w[1])) return Failure{2, "scene \"" + w[1] + "\" cannot be loaded (see the log)"};
+  if (!world_.LoadSceneNow(w[1])) return Failure{2, "scene " + Quote(w[1]) + " cannot be loaded (see the log)"};
   StepFrame();
   return std::nullopt;
 }
@@ -336,9 +442,9 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Type(const Words& w) {
 std::optional<ScenarioRunner::Failure> ScenarioRunner::Click(const Words& w) {
   if (w.size() != 2) return Usage("click PATH");
   GameObject* obj = FindAny(world_, w[1]);
-  if (!obj) return Expected("a UI object at " + w[1], "none");
+  if (!obj) return Expected("a UI object at " + LogQuote(w[1]), "none");
   std::string why;
-  if (!UiEvents::CanClick(*obj, why)) return Expected(w[1] + " to be clickable", why);
+  if (!UiEvents::CanClick(*obj, why)) return Expected(LogQuote(w[1]) + " to be clickable", why);
   FrameInput input;
   input.clicks.push_back(PathOf(*obj));
   input.tap = true;  // a tap on a button is a tap too
@@ -350,12 +456,12 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Click(const Words& w) {
 std::optional<ScenarioRunner::Failure> ScenarioRunner::Call(const Words& w) {
   if (w.size() < 2) return Usage("call CLASS.METHOD [ARG]");
   const size_t dot = w[1].find('.');
-  if (dot == std::string::npos) return Failure{2, "\"" + w[1] + "\" is not CLASS.METHOD"};
+  if (dot == std::string::npos) return Failure{2, Quote(w[1]) + " is not CLASS.METHOD"};
   const std::string cls = w[1].substr(0, dot), name = w[1].substr(dot + 1);
   const ComponentType* type = TypeRegistry::Get().Find(cls);
-  if (!type) return Failure{2, "no component class is named \"" + cls + "\""};
+  if (!type) return Failure{2, "no component class is named " + Quote(cls)};
   const MethodInfo* method = type->FindMethod(name);
-  if (!method) return Failure{2, cls + " has no bound method \"" + name + "\""};
+  if (!method) return Failure{2, cls + " has no bound method " + Quote(name)};
   Component* instance = type->instance ? type->instance() : world_.FindObjectOfType(*type);
   if (!instance) return Expected("an instance of " + cls, "none");
   Json arg;
@@ -366,19 +472,21 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Call(const Words& w) {
       break;
     case ArgKind::Int: {
       int64_t v;
-      if (!ParseInt(raw, v)) return Failure{2, cls + "." + name + " takes an int, not \"" + raw + "\""};
+      if (!ParseInt(raw, v)) return Failure{2, cls + "." + name + " takes an int, not " + Quote(raw)};
       arg = v;
       break;
     }
     case ArgKind::Float: {
       double v;
-      if (!ParseDouble(raw, v)) return Failure{2, cls + "." + name + " takes a float, not \"" + raw + "\""};
+      if (std::string problem = TextNumberProblem(raw); !problem.empty())
+        return Failure{2, cls + "." + name + " takes a float: " + problem};
+      if (!ParseDouble(raw, v)) return Failure{2, cls + "." + name + " takes a float, not " + Quote(raw)};
       arg = v;
       break;
     }
     case ArgKind::Bool: {
       bool v;
-      if (!ParseBool(raw, v)) return Failure{2, cls + "." + name + " takes true or false, not \"" + raw + "\""};
+      if (!ParseBool(raw, v)) return Failure{2, cls + "." + name + " takes true or false, not " + Quote(raw)};
       arg = v;
       break;
     }
@@ -396,6 +504,10 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Set(const Words& w) {
     double x, y, z;
     if (w.size() != 6 || !ParseDouble(w[3], x) || !ParseDouble(w[4], y) || !ParseDouble(w[5], z))
       return Usage("set pos KEY X Y Z");
+    const double xyz[] = {x, y, z};
+    for (int i = 0; i < 3; ++i)
+      if (std::string problem = FloatProblem(xyz[i]); !problem.empty())
+        return Failure{2, "set pos: the number " + LogQuote(w[3 + i]) + " " + problem};
     store_.SetPosition(w[2], Vector3(float(x), float(y), float(z)));
     return std::nullopt;
   }
@@ -404,7 +516,18 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Set(const Words& w) {
     FieldAt at;
     if (auto f = ResolveField(w[2], at)) return f;
     const std::string raw = Join(w, 3);
-    Json value = ScriptValue(raw);
+    std::string problem;  // why a number in the value is not one the game holds
+    Json value = ScriptValue(raw, problem);
+    if (problem.empty()) problem = JsonNumberProblem(value, IsIntKind(at.field->kind));
+    if (problem.empty() && value.is_string() && HoldsNumbers(at.field->kind)) problem = TextNumberProblem(raw);
+    if (IsObjectReferenceKind(at.field->kind) && !OnlyNulls(value))
+      return Failure{2, w[2] + " refers to " + (at.field->kind.starts_with("list") ? "objects" : "an object") +
+                            ": a script can only clear it (null), not set it to " + Quote(raw)};
+    if (!problem.empty()) {
+      // Such text is still a fine value for a field that holds text.
+      if (at.field->set(*at.instance, Json(raw), nullptr).empty()) return std::nullopt;
+      return Failure{2, w[2] + " (" + at.field->kind + "): " + problem};
+    }
     std::string err = at.field->set(*at.instance, value, nullptr);
     if (!err.empty() && !value.is_string()) err = at.field->set(*at.instance, Json(raw), nullptr).empty() ? "" : err;
     if (!err.empty()) return Failure{2, w[2] + ": " + err};
@@ -415,9 +538,11 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Set(const Words& w) {
   const std::string raw = Join(w, 3);
   if (kind == "int") {
     int64_t v;
-    if (!ParseInt(raw, v) || v < INT32_MIN || v > INT32_MAX) return Usage("set int KEY INT32");
+    if (!ParseInt(raw, v)) return Usage("set int KEY INT32");
+    if (v < INT32_MIN || v > INT32_MAX) return Failure{2, "set int: " + raw + " is " + kIntRange};
     store_.SetInt(w[2], static_cast<int32_t>(v));
   } else if (kind == "float") {
+    if (std::string problem = TextNumberProblem(raw); !problem.empty()) return Failure{2, "set float: " + problem};
     double v;
     if (!ParseDouble(raw, v)) return Usage("set float KEY NUMBER");
     store_.SetFloat(w[2], static_cast<float>(v));
@@ -453,7 +578,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Expect(const Words& w) {
       {"sound", &ScenarioRunner::ExpectSound},   {"count", &ScenarioRunner::ExpectCount},
   };
   if (auto it = kinds.find(w[1]); it != kinds.end()) return (this->*(it->second))(w);
-  return Failure{2, "unknown expectation \"" + w[1] + "\""};
+  return Failure{2, "unknown expectation " + Quote(w[1])};
 }
 
 // `expect int|float|string`
@@ -463,7 +588,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectStored(const Words&
   const std::string& key = w[2];
   const std::string& op = w[3];
   const std::string raw = Join(w, 4);
-  const std::string expected = what + " " + key + " " + op + " " + raw;
+  const std::string expected = what + " " + LogQuote(key) + " " + op + " " + LogQuote(raw);
   if (what == "int") {
     int64_t v;
     if (!ParseInt(raw, v)) return Usage("expect int KEY OP INT");
@@ -476,7 +601,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectStored(const Words&
     if (!CompareFloat(found, op, v)) return Expected(expected, Json(found).dump());
   } else {
     const std::string found = store_.GetString(key);
-    if (!Compare(found, op, raw)) return Expected(expected, "\"" + found + "\"");
+    if (!Compare(found, op, raw)) return Expected(expected, Quote(found));
   }
   return std::nullopt;
 }
@@ -488,7 +613,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectPos(const Words& w)
     return Usage("expect pos KEY == X Y Z");
   const Vector3 p = store_.GetPosition(w[2]);
   if (!CompareFloat(p.x, "==", x) || !CompareFloat(p.y, "==", y) || !CompareFloat(p.z, "==", z))
-    return Expected("pos " + w[2] + " == " + Join(w, 4), Json::array({p.x, p.y, p.z}).dump());
+    return Expected("pos " + LogQuote(w[2]) + " == " + Join(w, 4), JsonText(Json::array({p.x, p.y, p.z})));
   return std::nullopt;
 }
 
@@ -497,7 +622,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectHas(const Words& w)
   bool v;
   if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect has KEY true|false");
   const bool found = store_.HasKey(w[2]);
-  if (found != v) return Expected("has " + w[2] + " " + w[3], found ? "true" : "false");
+  if (found != v) return Expected("has " + LogQuote(w[2]) + " " + w[3], found ? "true" : "false");
   return std::nullopt;
 }
 
@@ -509,7 +634,8 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectField(const Words& 
   const Json found = ReadableFieldValue(at.field->get(*at.instance));
   const std::string& op = w[3];
   const std::string raw = Join(w, 4);
-  Json expected = ScriptValue(raw);
+  std::string ignored;  // a number past range compares as the text it is
+  Json expected = ScriptValue(raw, ignored);
   bool ok;
   if (found.is_number() && expected.is_number()) {
     ok = CompareFloat(found.get<double>(), op, expected.get<double>());
@@ -521,7 +647,7 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectField(const Words& 
   } else {
     return Failure{2, w[2] + " holds " + Show(found) + ", which has no order"};
   }
-  if (!ok) return Expected("field " + w[2] + " " + op + " " + raw, Show(found));
+  if (!ok) return Expected("field " + w[2] + " " + op + " " + LogQuote(raw), Show(found));
   return std::nullopt;
 }
 
@@ -529,12 +655,12 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectField(const Words& 
 std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectText(const Words& w) {
   if (w.size() != 5 || w[3] != "==") return Usage("expect text PATH == \"TEXT\"");
   GameObject* obj = FindAny(world_, w[2]);
-  if (!obj) return Expected("a text label at " + w[2], "no object there");
+  if (!obj) return Expected("a text label at " + LogQuote(w[2]), "no object there");
   Component* label = obj->GetComponent("Text");
   const FieldInfo* field = label ? label->type().FindField("text") : nullptr;
-  if (!field) return Expected("a text label at " + w[2], "an object without a Text");
+  if (!field) return Expected("a text label at " + LogQuote(w[2]), "an object without a Text");
   const std::string found = field->get(*label).get<std::string>();
-  if (found != w[4]) return Expected("text " + w[2] + " == \"" + w[4] + "\"", "\"" + found + "\"");
+  if (found != w[4]) return Expected("text " + LogQuote(w[2]) + " == " + Quote(w[4]), Quote(found));
   return std::nullopt;
 }
 
@@ -543,9 +669,9 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectActive(const Words&
   bool v;
   if (w.size() != 4 || !ParseBool(w[3], v)) return Usage("expect active PATH true|false");
   GameObject* obj = FindAny(world_, w[2]);
-  if (!obj) return Expected("an object at " + w[2], "none");
+  if (!obj) return Expected("an object at " + LogQuote(w[2]), "none");
   const bool found = obj->activeInHierarchy();
-  if (found != v) return Expected("active " + w[2] + " " + w[3], found ? "true" : "false");
+  if (found != v) return Expected("active " + LogQuote(w[2]) + " " + w[3], found ? "true" : "false");
   return std::nullopt;
 }
 
@@ -562,11 +688,12 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectSound(const Words& 
   for (const AudioEvent& e : recorder->events()) {
     if (e.kind != AudioEvent::Kind::Play && e.kind != AudioEvent::Kind::PlayOneShot) continue;
     if (!heard.empty()) heard += ", ";
-    heard += e.clip;
+    heard += LogQuote(e.clip);
     found = found || e.clip == w[2];
   }
   recorder->Clear();
-  if (found != v) return Expected("sound " + w[2] + " " + w[3], heard.empty() ? "no sound" : "sounds: " + heard);
+  if (found != v)
+    return Expected("sound " + LogQuote(w[2]) + " " + w[3], heard.empty() ? "no sound" : "sounds: " + heard);
   return std::nullopt;
 }
 
@@ -575,26 +702,27 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::ExpectCount(const Words& 
   int64_t n;
   if (w.size() != 5 || !IsOp(w[3]) || !ParseInt(w[4], n)) return Usage("expect count TAG OP N");
   const auto found = static_cast<int64_t>(world_.FindGameObjectsWithTag(w[2]).size());
-  if (!Compare(found, w[3], n)) return Expected("count " + w[2] + " " + w[3] + " " + w[4], std::to_string(found));
+  if (!Compare(found, w[3], n))
+    return Expected("count " + LogQuote(w[2]) + " " + w[3] + " " + w[4], std::to_string(found));
   return std::nullopt;
 }
 
 // `dump`
 std::optional<ScenarioRunner::Failure> ScenarioRunner::Dump(const Words& w) {
   if (w.size() == 2 && w[1] == "store") {
-    out_ << store_.Dump().dump(2) << "\n";
+    out_ << JsonText(store_.Dump(), 2) << "\n";
     return std::nullopt;
   }
   if (w.size() == 3 && w[1] == "field") {
     FieldAt at;
     if (auto f = ResolveField(w[2], at)) return f;
-    out_ << ReadableFieldValue(at.field->get(*at.instance)).dump(2) << "\n";
+    out_ << JsonText(ReadableFieldValue(at.field->get(*at.instance)), 2) << "\n";
     return std::nullopt;
   }
   if (w.size() == 3 && w[1] == "object") {
     GameObject* obj = FindAny(world_, w[2]);
-    if (!obj) return Expected("an object at " + w[2], "none");
-    out_ << DumpObject(*obj).dump(2) << "\n";
+    if (!obj) return Expected("an object at " + LogQuote(w[2]), "none");
+    out_ << JsonText(DumpObject(*obj), 2) << "\n";
     return std::nullopt;
   }
   return Usage("dump store | dump field CLASS.FIELD | dump object PATH");

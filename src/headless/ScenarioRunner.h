@@ -1,11 +1,16 @@
 // Runs a scenario script against the real game and store, headless.
 //
-// One command a line; blank lines and lines starting with # are ignored.
+// One command a line; blank lines and comment lines (# after any spaces) are
+// skipped, whatever a comment holds.
 // Exit status: 0 when every expectation held, 1 at the first failed
 // expectation ("line N: expected ..., found ..."), 2 for a script error (an
-// unknown command, a bad argument, an unknown class or field) and for a run
-// the frame hook ended (the window was closed, the process was told to stop).
-// The language is documented in README.md.
+// unknown command, a bad argument, an unknown class or field, a value a field
+// cannot take, a command that threw) and for a run the frame hook ended (the
+// window was closed, the process was told to stop). No exception leaves
+// RunText, so the caller's orderly exit (and its save) always comes. Failure
+// messages are one line each: quoted input has its control characters and
+// bytes that are not UTF-8 escaped (LogQuote). The language is documented in
+// README.md.
 #pragma once
 
 #include <functional>

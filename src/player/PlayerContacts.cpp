@@ -11,6 +11,7 @@
 #include "characters/CharacterManager.h"
 #include "core/ColourThemes.h"
 #include "core/Markers.h"
+#include "core/SaturatingInt.h"
 #include "core/StoreKeys.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
@@ -191,8 +192,8 @@ void PlayerController::ClearTurnAnimations() {
 void PlayerController::LevelUpMarker(GameObject& marker) {
   ClearTurnAnimations();
 
-  if (PlayerPrefs::GetInt(key::kValueMaxLevel) < ValuePlayLevel + 1) {
-    PlayerPrefs::SetInt(key::kValueMaxLevel, ValuePlayLevel + 1);
+  if (PlayerPrefs::GetInt(key::kValueMaxLevel) < SaturatingAdd(ValuePlayLevel, 1)) {
+    PlayerPrefs::SetInt(key::kValueMaxLevel, SaturatingAdd(ValuePlayLevel, 1));
     PlayerPrefs::Save();
   }
   GameManager* game = GameManager::_instance.get();
@@ -225,12 +226,13 @@ void PlayerController::Finish(Collider2D& finishCollider) {
   // The level map may hold fewer entries than the stored highest level can
   // reach (or the key may be absent): such a finish hides no badge.
   if (map) {
-    const int32_t entry = PlayerPrefs::GetInt(key::kValueMaxLevel) - 1;
+    const int32_t entry = SaturatingAdd(PlayerPrefs::GetInt(key::kValueMaxLevel), -1);
     if (entry >= 0 && static_cast<size_t>(entry) < map->Level.size())
       if (GameObject* button = map->Level[static_cast<size_t>(entry)].get())
         if (Transform* badge = button->transform().Find(marker::kAvata)) badge->gameObject().SetActive(false);
   }
-  if (UIManager* ui = UIManager::_instance.get()) ui->UpdateText(PlayerPrefs::GetInt(key::kValuePlayLevel) + 2);
+  if (UIManager* ui = UIManager::_instance.get())
+    ui->UpdateText(SaturatingAdd(PlayerPrefs::GetInt(key::kValuePlayLevel), 2));
 
   if (colours) {
     colours->SwitchColor(kFinishTheme);
@@ -259,7 +261,7 @@ void PlayerController::Finish(Collider2D& finishCollider) {
     cam->state = 0;
   }
 
-  ++ValuePlayLevel;
+  ValuePlayLevel = SaturatingAdd(ValuePlayLevel, 1);
   const int32_t n = ValuePlayLevel;  // one-based number of the level just finished
   ClearTurnAnimations();
   PlayerPrefs::SetInt(key::kValuePlayLevel, n);
@@ -275,7 +277,7 @@ void PlayerController::Finish(Collider2D& finishCollider) {
   }
   if (!PlayerPrefs::HasKey(countKey)) {
     PlayerPrefs::SetInt(countKey, CountItemsEated);
-    PlayerPrefs::SetInt(key::kDiamondTotal, PlayerPrefs::GetInt(key::kDiamondTotal) + CountItemsEated);
+    PlayerPrefs::SetInt(key::kDiamondTotal, SaturatingAdd(PlayerPrefs::GetInt(key::kDiamondTotal), CountItemsEated));
   }
 
   const int32_t maxLevel = PlayerPrefs::GetInt(key::kValueMaxLevel);
@@ -294,7 +296,8 @@ void PlayerController::Finish(Collider2D& finishCollider) {
   const int32_t best = PlayerPrefs::GetInt(countKey);
   if (best < CountItemsEated) {
     PlayerPrefs::SetInt(countKey, CountItemsEated);
-    PlayerPrefs::SetInt(key::kDiamondTotal, PlayerPrefs::GetInt(key::kDiamondTotal) + CountItemsEated - best);
+    PlayerPrefs::SetInt(key::kDiamondTotal,
+                        SaturatingAdd(PlayerPrefs::GetInt(key::kDiamondTotal), int64_t{CountItemsEated} - best));
   }
 
   CountItemsEated = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ActiveIfSet.h"
+#include "core/SaturatingInt.h"
 #include "core/StoreKeys.h"
 #include "flow/UIManager.h"
 #include "platform/Animation.h"
@@ -56,7 +57,7 @@ void Shop::MinusDiamond() {
   if (PlayerPrefs::GetInt(key::kDiamondTotal) >= kSnailPrice) {
     PlayerPrefs::SetInt(key::kDiamondTotal, PlayerPrefs::GetInt(key::kDiamondTotal) - kSnailPrice);
     UpdateVideoPorn();
-    snailValue += kSnailsPerPurchase;
+    snailValue = SaturatingAdd(snailValue, kSnailsPerPurchase);
     PlayerPrefs::SetInt(key::kSnail, snailValue);
     SetLabel(snailText, PlayerPrefs::GetInt(key::kSnail));
   }
@@ -74,7 +75,7 @@ Routine Shop::Video() {
 }
 
 void Shop::FreeVideo() {
-  snailValue += kSnailsPerVideo;
+  snailValue = SaturatingAdd(snailValue, kSnailsPerVideo);
   PlayerPrefs::SetInt(key::kSnail, snailValue);
   UpdateVideoPorn();
   if (UIManager* ui = UIManager::_instance.get()) {

@@ -52,6 +52,8 @@ TEST_F(PlayCommandTest, BadLevelsAreScriptErrors) {
       {"scene Play\nplay 0\n", "line 2: play: there is no level 0: levels go from 1 to 145"},
       {"scene Play\nplay 146\n", "line 2: play: there is no level 146"},
       {"scene Play\nplay one\n", "line 2: play: the level must be a whole number from 1 to 145, found \"one\""},
+      {"scene Play\nplay \"1\x1b[2J\"\n",
+       "line 2: play: the level must be a whole number from 1 to 145, found \"1\\x1b[2J\""},
       {"scene Play\nplay 2\n", "line 2: play: level 2 has no level file Levels/Level1/Level2"},
       {"scene Bare\nplay 1\n", "line 2: play: the scene has no level map"},
       {"scene Map\nplay 3\n",

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "headless/ScenarioRunner.h"
+#include "platform/Log.h"
 
 namespace tp {
 
@@ -310,18 +311,18 @@ std::string Expect(ScriptedAds& ads, const std::vector<std::string>& args) {
     bool known = false;
     for (const char* s : kStates) known = known || state == s;
     if (!known)
-      return "ads expect: \"" + state +
+      return "ads expect: \"" + LogQuote(state) +
              "\" is not a state (none, idle, loading, loaded, failed, shown, hidden, closed)";
     if (!ads.InState(kind, state)) return "expected the " + args[1] + " " + state + ", found it " + ads.State(kind);
     return "";
   }
   if (args.size() == 4 && (args[1] == "requests" || args[1] == "live")) {
     if (!ParseAdKind(args[2], kind))
-      return std::string("ads expect: \"") + args[2] + "\" is not banner, interstitial or video";
+      return "ads expect: \"" + LogQuote(args[2]) + "\" is not banner, interstitial or video";
     if (args[1] == "live" && kind == ScriptedAds::Kind::Video)
       return "ads expect live: the video is one shared object; use banner or interstitial";
     int n = 0;
-    if (!ParseCount(args[3], n)) return "ads expect: \"" + args[3] + "\" is not a whole number";
+    if (!ParseCount(args[3], n)) return "ads expect: \"" + LogQuote(args[3]) + "\" is not a whole number";
     const int found = args[1] == "requests" ? ads.Requests(kind) : ads.Live(kind);
     if (found != n)
       return "expected " + args[1] + " " + args[2] + " " + std::to_string(n) + ", found " + std::to_string(found);

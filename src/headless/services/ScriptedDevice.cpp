@@ -75,7 +75,7 @@ std::optional<std::tm> ParseLocalClock(const std::string& date, const std::strin
 
 namespace {
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) { return "\"" + LogQuote(s) + "\""; }
 
 std::string Listed(const std::vector<std::string>& items) {
   if (items.empty()) return "none";
@@ -99,7 +99,7 @@ std::string DeviceCommand(ScriptedDevice& device, const std::vector<std::string>
   }
   if (n == 3 && a[0] == "clock") {
     auto local = ParseLocalClock(a[1], a[2]);
-    if (!local) return "device clock: \"" + a[1] + " " + a[2] + "\" is not a date and time (YYYY-MM-DD HH:MM:SS)";
+    if (!local) return "device clock: " + Quoted(a[1] + " " + a[2]) + " is not a date and time (YYYY-MM-DD HH:MM:SS)";
     device.SetClock(*local);
     return "";
   }

@@ -89,7 +89,7 @@ std::string PushCommand(ScriptedNotifications& notifications, ScriptedMessaging&
   if (n == 2 && a[0] == "deps") {
     auto status = DependencyStatusFromName(a[1]);
     if (!status)
-      return "push deps: \"" + a[1] +
+      return "push deps: \"" + LogQuote(a[1]) +
              "\" is not a dependency status (Available, UnavailableDisabled, "
              "UnavailableInvalid, UnavilableMissing, UnavailablePermission, UnavailableUpdaterequired, "
              "UnavailableUpdating, UnavailableOther)";
@@ -128,8 +128,9 @@ std::string PushCommand(ScriptedNotifications& notifications, ScriptedMessaging&
       for (const PushMessage& m : notifications.shown())
         if (m.From == a[2] && m.Body == a[3]) return "";
       const auto& shown = notifications.shown();
-      return "expected the notification \"" + a[2] + ": " + a[3] + "\" shown, found " +
-             (shown.empty() ? std::string("none") : "\"" + shown.back().From + ": " + shown.back().Body + "\" last");
+      return "expected the notification \"" + LogQuote(a[2] + ": " + a[3]) + "\" shown, found " +
+             (shown.empty() ? std::string("none")
+                            : "\"" + LogQuote(shown.back().From + ": " + shown.back().Body) + "\" last");
     }
     if (n == 3 && a[1] == "subscribed" && (a[2] == "yes" || a[2] == "no")) {
       const bool want = a[2] == "yes";

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "headless/ScenarioRunner.h"
+#include "platform/Log.h"
 
 namespace tp {
 
@@ -175,7 +176,7 @@ std::string Expect(const ScriptedSocial& social, const std::vector<std::string>&
   if (what == "post") {
     const std::string found = social.posts().empty() ? "none" : "\"" + social.posts().back().link + "\"";
     const std::string wanted = value == "none" ? "none" : "\"" + value + "\"";
-    if (found != wanted) return "expected account post " + wanted + ", found " + found;
+    if (found != wanted) return "expected account post " + LogQuote(wanted) + ", found " + LogQuote(found);
     return "";
   }
   if (what == "requests" || what == "logins") {
