@@ -259,7 +259,9 @@ int RunReplay(RunLoop& loop, const Options& options, Session& s, WindowPresenter
     std::cerr << " at its end (frame " << r.frames << ")";
   }
   std::cerr << ": check value " << check.hash << ", recorded " << r.check << "\n";
-  if (check.hash != r.check) std::cerr << "tumblepaw: --replay: the end state now: " << check.state.dump() << "\n";
+  if (check.hash != r.check)
+    std::cerr << "tumblepaw: --replay: the end state now: "
+              << LogQuote(check.state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 2000) << "\n";
   return 1;
 }
 

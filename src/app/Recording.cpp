@@ -1,5 +1,8 @@
 #include "app/Recording.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -8,6 +11,7 @@
 #include <sstream>
 
 #include "engine/World.h"
+#include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
 namespace tp {
@@ -15,6 +19,12 @@ namespace tp {
 namespace {
 
 using Json = nlohmann::json;
+
+// JSON as text. A stored string need not be UTF-8 (a script may store any
+// bytes): such bytes come out as U+FFFD instead of throwing.
+std::string Text(const Json& j, int indent = -1) { return j.dump(indent, ' ', false, Json::error_handler_t::replace); }
+// A value quoted in a message: cut and escaped like any outside text.
+std::string Shown(const Json& j) { return LogQuote(Text(j)); }
 
 // FNV-1a, 64 bits: stable across runs and machines.
 struct Hasher {
@@ -86,27 +96,27 @@ struct Reader {
     return &*it;
   }
   bool Int(const Json& j, const std::string& pointer, long long min, long long max, long long& out) {
-    if (!j.is_number_integer()) return Fail(pointer, "expected a whole number, found " + j.dump());
+    if (!j.is_number_integer()) return Fail(pointer, "expected a whole number, found " + Shown(j));
     out = j.get<long long>();
     if (out < min || out > max)
       return Fail(pointer, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-                               ", found " + j.dump());
+                               ", found " + Shown(j));
     return true;
   }
   bool String(const Json& j, const std::string& pointer, std::string& out) {
-    if (!j.is_string()) return Fail(pointer, "expected a text, found " + j.dump());
+    if (!j.is_string()) return Fail(pointer, "expected a text, found " + Shown(j));
     out = j.get<std::string>();
     return true;
   }
   bool Point(const Json& j, const std::string& pointer, size_t first, Vector2& out) {
     if (!j.is_array() || j.size() != first + 2 || !j[first].is_number() || !j[first + 1].is_number())
-      return Fail(pointer, first ? "expected [\"down\"|\"move\"|\"up\", x, y], found " + j.dump()
-                                 : "expected [x, y], found " + j.dump());
+      return Fail(pointer, first ? "expected [\"down\"|\"move\"|\"up\", x, y], found " + Shown(j)
+                                 : "expected [x, y], found " + Shown(j));
     out = {j[first].get<float>(), j[first + 1].get<float>()};
     return true;
   }
   bool Strings(const Json& j, const std::string& pointer, std::vector<std::string>& out) {
-    if (!j.is_array()) return Fail(pointer, "expected a list of texts, found " + j.dump());
+    if (!j.is_array()) return Fail(pointer, "expected a list of texts, found " + Shown(j));
     for (size_t i = 0; i < j.size(); ++i) {
       std::string s;
       if (!String(j[i], pointer + "/" + std::to_string(i), s)) return false;
@@ -116,26 +126,26 @@ struct Reader {
   }
   bool Screen(const Json& j, const std::string& pointer, RecordedScreen& out) {
     long long w = 0, h = 0;
-    if (!j.is_array() || j.size() != 2) return Fail(pointer, "expected [width, height] in pixels, found " + j.dump());
+    if (!j.is_array() || j.size() != 2) return Fail(pointer, "expected [width, height] in pixels, found " + Shown(j));
     if (!Int(j[0], pointer + "/0", 1, 16384, w) || !Int(j[1], pointer + "/1", 1, 16384, h)) return false;
     out = {static_cast<int>(w), static_cast<int>(h)};
     return true;
   }
   bool Input(const Json& j, const std::string& pointer, int& frame, FrameInput& in,
              std::optional<RecordedScreen>& screen) {
-    if (!j.is_object()) return Fail(pointer, "expected an object, found " + j.dump());
+    if (!j.is_object()) return Fail(pointer, "expected an object, found " + Shown(j));
     static const char* known[] = {"frame", "tap", "position", "pointer", "clicks", "keys", "text", "focus", "screen"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
-      if (!ok) return Fail(pointer + "/" + it.key(), "unknown field of a frame's input");
+      if (!ok) return Fail(pointer + "/" + LogQuote(it.key()), "unknown field of a frame's input");
     }
     long long f = 0;
     const Json* fj = Member(j, pointer, "frame");
     if (!fj || !Int(*fj, pointer + "/frame", 1, 1 << 30, f)) return false;
     frame = static_cast<int>(f);
     if (const Json* t = Member(j, pointer, "tap", false)) {
-      if (!t->is_boolean()) return Fail(pointer + "/tap", "expected true or false, found " + t->dump());
+      if (!t->is_boolean()) return Fail(pointer + "/tap", "expected true or false, found " + Shown(*t));
       in.tap = t->get<bool>();
     }
     if (const Json* p = Member(j, pointer, "position", false)) {
@@ -144,7 +154,7 @@ struct Reader {
       in.pointerPosition = at;
     }
     if (const Json* p = Member(j, pointer, "pointer", false)) {
-      if (!p->is_array()) return Fail(pointer + "/pointer", "expected a list of pointer events, found " + p->dump());
+      if (!p->is_array()) return Fail(pointer + "/pointer", "expected a list of pointer events, found " + Shown(*p));
       for (size_t i = 0; i < p->size(); ++i) {
         const std::string at = pointer + "/pointer/" + std::to_string(i);
         const Json& e = (*p)[i];
@@ -157,7 +167,7 @@ struct Reader {
         else if (kind == "up")
           event.kind = PointerEvent::Kind::Up;
         else
-          return Fail(at, "expected [\"down\"|\"move\"|\"up\", x, y], found " + e.dump());
+          return Fail(at, "expected [\"down\"|\"move\"|\"up\", x, y], found " + Shown(e));
         if (!Point(e, at, 1, event.position)) return false;
         in.pointer.push_back(event);
       }
@@ -167,7 +177,7 @@ struct Reader {
     if (const Json* k = Member(j, pointer, "keys", false); k && !Strings(*k, pointer + "/keys", in.keys)) return false;
     if (const Json* t = Member(j, pointer, "text", false); t && !String(*t, pointer + "/text", in.text)) return false;
     if (const Json* fo = Member(j, pointer, "focus", false)) {
-      if (!fo->is_boolean()) return Fail(pointer + "/focus", "expected true or false, found " + fo->dump());
+      if (!fo->is_boolean()) return Fail(pointer + "/focus", "expected true or false, found " + Shown(*fo));
       in.focus = fo->get<bool>();
     }
     if (const Json* sc = Member(j, pointer, "screen", false)) {
@@ -198,7 +208,7 @@ CheckValue ComputeCheckValue(World& world, SettingsStore& store) {
   check.state["time"] = world.time();
   // The JSON text of floats and doubles reads back to the same bits.
   Hasher h;
-  h.Add(check.state.dump());
+  h.Add(Text(check.state));
   check.hash = h.Hex();
   return check;
 }
@@ -208,7 +218,7 @@ std::string StateHash(World& world, SettingsStore& store) {
   h.Add(world.time());
   h.Add(world.ObjectCount());
   for (const Vector3& p : CharacterPositions(world)) h.Add(p);
-  h.Add(store.Dump().dump());
+  h.Add(Text(store.Dump()));
   return h.Hex();
 }
 
@@ -284,7 +294,7 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
     r.seed = static_cast<uint32_t>(n);
   if (const Json* s = rd.Member(j, "", "start")) {
     if (!s->is_object()) {
-      rd.Fail("/start", "expected an object, found " + s->dump());
+      rd.Fail("/start", "expected an object, found " + Shown(*s));
     } else {
       if (const Json* m = rd.Member(*s, "/start", "mode");
           m && rd.String(*m, "/start/mode", r.mode) && r.mode != "play" && r.mode != "autoplay" && r.mode != "scenario")
@@ -304,7 +314,7 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
         rd.Fail("/start", "an autoplay recording needs 1 <= level <= lastLevel");
       if (const Json* st = rd.Member(*s, "/start", "store")) {
         if (!st->is_object())
-          rd.Fail("/start/store", "expected an object of stored values, found " + st->dump());
+          rd.Fail("/start/store", "expected an object of stored values, found " + Shown(*st));
         else
           r.store = *st;
       }
@@ -315,7 +325,7 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
   if (const Json* h = rd.Member(j, "", "hashEvery"); h && rd.Int(*h, "/hashEvery", 1, 1 << 30, n))
     r.hashEvery = static_cast<int>(n);
   if (const Json* in = rd.Member(j, "", "inputs")) {
-    if (!in->is_array()) rd.Fail("/inputs", "expected a list of frame inputs, found " + in->dump());
+    if (!in->is_array()) rd.Fail("/inputs", "expected a list of frame inputs, found " + Shown(*in));
     int lastFrame = 0;
     for (size_t i = 0; in->is_array() && i < in->size() && rd.error.empty(); ++i) {
       const std::string at = "/inputs/" + std::to_string(i);
@@ -341,7 +351,7 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
   const Json* c = rd.Member(j, "", "check", false);
   if (c) {
     if (!c->is_object()) {
-      rd.Fail("/check", "expected an object, found " + c->dump());
+      rd.Fail("/check", "expected an object, found " + Shown(*c));
     } else if (const Json* v = rd.Member(*c, "/check", "value");
                v && rd.String(*v, "/check/value", r.check) && !IsHash(r.check)) {
       rd.Fail("/check/value", "expected 16 hex digits, found \"" + r.check + "\"");
@@ -349,7 +359,7 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
     if (c->is_object() && c->contains("state")) r.checkState = (*c)["state"];
   }
   if (const Json* h = rd.Member(j, "", "hashes", c != nullptr)) {
-    if (!h->is_array()) rd.Fail("/hashes", "expected a list of state hashes, found " + h->dump());
+    if (!h->is_array()) rd.Fail("/hashes", "expected a list of state hashes, found " + Shown(*h));
     for (size_t i = 0; h->is_array() && i < h->size() && rd.error.empty(); ++i) {
       std::string s;
       const std::string at = "/hashes/" + std::to_string(i);
@@ -372,7 +382,7 @@ RecordedScreen Recording::ScreenAt(int frame) const {
 std::string WriteRecording(const Recording& recording, const std::filesystem::path& file) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return file.string() + ": cannot write the recording (" + std::strerror(errno) + ")";
-  out << RecordingToJson(recording).dump(1) << "\n";
+  out << Text(RecordingToJson(recording), 1) << "\n";
   out.close();
   if (!out) return file.string() + ": cannot write the recording (" + std::strerror(errno) + ")";
   return "";
@@ -392,16 +402,23 @@ std::string RestoreStore(const nlohmann::json& dump, SettingsStore& store) {
     const Json& e = it.value();
     const std::string kind =
         e.is_object() && e.contains("kind") && e["kind"].is_string() ? e["kind"].get<std::string>() : "";
-    if (!e.is_object() || !e.contains("value")) return "/start/store/" + it.key() + ": expected {\"kind\", \"value\"}";
+    if (!e.is_object() || !e.contains("value"))
+      return "/start/store/" + LogQuote(it.key()) + ": expected {\"kind\", \"value\"}";
     const Json& v = e["value"];
-    if (kind == "int" && v.is_number_integer())
+    // Values the store cannot hold (past an int, past a float) are refused,
+    // not wrapped: a replay must start from exactly the recorded store.
+    const bool isInt = v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX &&
+                       !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX);
+    const bool isFloat = v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= FLT_MAX;
+    if (kind == "int" && isInt)
       store.SetInt(it.key(), v.get<int32_t>());
-    else if (kind == "float" && v.is_number())
+    else if (kind == "float" && isFloat)
       store.SetFloat(it.key(), v.get<float>());
     else if (kind == "string" && v.is_string())
       store.SetString(it.key(), v.get<std::string>());
     else
-      return "/start/store/" + it.key() + ": expected an int, float or string value of its kind, found " + e.dump();
+      return "/start/store/" + LogQuote(it.key()) + ": expected an int, float or string value of its kind, found " +
+             Shown(e);
   }
   return "";
 }

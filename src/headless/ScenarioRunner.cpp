@@ -395,9 +395,14 @@ std::optional<ScenarioRunner::Failure> ScenarioRunner::Frames(const Words& w) {
 }
 
 // `wait`
+constexpr double kMaxWaitSeconds = 1e6;
+
 std::optional<ScenarioRunner::Failure> ScenarioRunner::Wait(const Words& w) {
   double seconds = 0;
-  if (w.size() != 2 || !ParseDouble(w[1], seconds) || seconds < 0) return Usage("wait SECONDS");
+  // A wait is game time to pass: at most kMaxWaitSeconds (longer would not
+  // end, and its frame count would not fit the counter below).
+  if (w.size() != 2 || !ParseDouble(w[1], seconds) || !(seconds >= 0) || seconds > kMaxWaitSeconds)
+    return Usage("wait SECONDS (0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ")");
   const double start = world_.time();
   // Game time stands still at a time scale of 0; do not spin for ever.
   const int64_t limit = static_cast<int64_t>(seconds / kFrameSeconds) * 100 + 600;

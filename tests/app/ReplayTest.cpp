@@ -151,5 +151,34 @@ TEST_F(ReplayTest, ABadScreenIsNamedWithItsPointer) {
   }
 }
 
+TEST_F(ReplayTest, AStoreOfAnyBytesRecordsAndOnlyValuesItCanHoldRestore) {
+  // A script may store bytes that are not UTF-8: hashing, the check value and
+  // writing the recording must not throw on them.
+  store.SetString("Name", "caf\xe9 \xff");
+  EXPECT_NO_THROW(StateHash(world, store));
+  EXPECT_NO_THROW(ComputeCheckValue(world, store));
+  Recording r;
+  r.store = store.Dump();
+  EXPECT_NO_THROW(RecordingToJson(r));
+
+  const struct {
+    const char* dump;
+    const char* error;  // "" when it restores
+  } cases[] = {
+      {R"({"A": {"kind": "int", "value": -2147483648}, "B": {"kind": "float", "value": 3.4e38}})", ""},
+      {R"({"A": {"kind": "int", "value": 2147483648}})",
+       "/start/store/A: expected an int, float or string value of its kind, found "
+       "{\"kind\":\"int\",\"value\":2147483648}"},
+      {R"({"A": {"kind": "float", "value": 1e300}})",
+       "/start/store/A: expected an int, float or string value of its kind, found "
+       "{\"kind\":\"float\",\"value\":1e+300}"},
+      {R"({"A\nB": {"kind": "int"}})", "/start/store/A\\nB: expected {\"kind\", \"value\"}"},
+  };
+  for (const auto& c : cases) {
+    MemorySettingsStore into;
+    EXPECT_EQ(RestoreStore(nlohmann::json::parse(c.dump), into), c.error) << c.dump;
+  }
+}
+
 }  // namespace
 }  // namespace tp::uitest

@@ -176,6 +176,8 @@ TEST(ScenarioSafety, StoreWritesAndCallsOfNumbersTheGameCannotHoldAreScriptError
        "RunnerProbe.SetRatio takes a float: the number 1e39 is past the range of a float (about -3.4e38 to 3.4e38)"},
       {"call RunnerProbe.SetRatio -inf",
        "RunnerProbe.SetRatio takes a float: the number -inf is past the range of a float (about -3.4e38 to 3.4e38)"},
+      {"wait 1e300", "usage: wait SECONDS (0 to 1000000)"},
+      {"wait nan", "usage: wait SECONDS (0 to 1000000)"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.line);
