@@ -18,8 +18,8 @@ TEST(LogQuote, EscapesControlsAndBadBytesAndCutsLongText) {
       {"plain text", kLogQuoteMax, "plain text"},
       {"a\n[info] forged", kLogQuoteMax, "a\\n[info] forged"},
       {"tab\tcr\r bell\x07 del\x7f", kLogQuoteMax, "tab\\tcr\\r bell\\x07 del\\x7f"},
-      {"caf\xc3\xa9 \xe2\x9c\x93", kLogQuoteMax, "caf\xc3\xa9 \xe2\x9c\x93"},            // UTF-8 stays
-      {"bad \xff\xc3 end", kLogQuoteMax, "bad \\xff\\xc3 end"},                             // not UTF-8
+      {"caf\xc3\xa9 \xe2\x9c\x93", kLogQuoteMax, "caf\xc3\xa9 \xe2\x9c\x93"},  // UTF-8 stays
+      {"bad \xff\xc3 end", kLogQuoteMax, "bad \\xff\\xc3 end"},                // not UTF-8
       {"overlong \xc0\xaf surrogate \xed\xa0\x80", kLogQuoteMax, "overlong \\xc0\\xaf surrogate \\xed\\xa0\\x80"},
       {std::string(1000, 'x'), 5, "xxxxx... (1000 bytes in all)"},
       {"ab\xc3\xa9", 3, "ab... (4 bytes in all)"},  // a character the cut would split is left out whole
