@@ -1,6 +1,8 @@
 #include "engine/DataReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "engine/Assets.h"
@@ -144,7 +146,7 @@ struct Reader {
 
   // {"template": path, ...}: a copy of that template's object with the pose
   // members given here set over its root's.
-  bool ReadPiece(const Json& j, const std::string& at, ObjectDef& out, int depth) {
+  bool ReadPiece(const Json& j, const std::string& at, ObjectDef& out, int depth, double parentScale) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       static const std::set<std::string> kPieceMembers = {"template", "name",  "position",
                                                           "rotation", "scale", "active"};
@@ -172,6 +174,8 @@ struct Reader {
     if (const int reach = depth - 1 + Height(*original); reach > kMaxObjectDepth)
       return Fail(at + "/template", "template \"" + quoted + "\" would nest objects " + std::to_string(reach) +
                                         " deep here; at most " + std::to_string(kMaxObjectDepth) + " are allowed");
+    const Vector3 rootScale = j.contains("scale") ? pose.scale : original->scale;
+    if (!ScaleFits(at, parentScale * Largest(rootScale) * ScaleBelow(*original))) return false;
     if (std::string where = FirstPathReference(*original, original->name); !where.empty())
       return Fail(at + "/template", "template \"" + quoted + "\" cannot be a piece: " + where +
                                         " refers to an object by path, and its paths would not survive the move");
@@ -186,6 +190,25 @@ struct Reader {
     return true;
   }
 
+  static double Largest(const Vector3& scale) { return std::max(std::fabs(scale.x), std::fabs(scale.y)); }
+
+  // The largest product of scales from `def`'s children down (1 without any).
+  static double ScaleBelow(const ObjectDef& def) {
+    double most = 1;
+    for (const ObjectDef& child : def.children) most = std::max(most, Largest(child.scale) * ScaleBelow(child));
+    return most;
+  }
+
+  // Scales multiply down a tree: a body's size, mass and inertia grow with
+  // their product, and Box2D asserts once those overflow a float.
+  bool ScaleFits(const std::string& at, double product) {
+    if (product <= kMaxScale) return true;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", product);
+    return Fail(at + "/scale", std::string("the scales down to here multiply to ") + shown + "; at most " +
+                                   std::to_string(static_cast<int>(kMaxScale)) + " is allowed");
+  }
+
   // Objects on the longest path from `def` down, `def` included. Definitions
   // are read within kMaxObjectDepth, so this recursion is bounded too.
   static int Height(const ObjectDef& def) {
@@ -195,11 +218,12 @@ struct Reader {
   }
 
   // `depth` counts objects from the file's top: 1 for a root.
-  bool ReadObject(const Json& j, const std::string& at, ObjectDef& out, int depth) {
+  // `parentScale`: the product of the scales above (see ScaleFits).
+  bool ReadObject(const Json& j, const std::string& at, ObjectDef& out, int depth, double parentScale) {
     if (!j.is_object()) return Fail(at, "expected an object, found " + DescribeJson(j));
     if (depth > kMaxObjectDepth)
       return Fail(at, "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep here");
-    if (j.contains("template")) return ReadPiece(j, at, out, depth);
+    if (j.contains("template")) return ReadPiece(j, at, out, depth, parentScale);
     static const std::set<std::string> kKnown = {"name",     "tag",   "layer",      "active",  "position",
                                                  "rotation", "scale", "components", "children"};
     if (!KnownMembers(j, at, kKnown)) return false;
@@ -222,6 +246,8 @@ struct Reader {
       }
     }
     if (!ReadPose(j, at, out)) return false;
+    const double scale = parentScale * Largest(out.scale);
+    if (!ScaleFits(at, scale)) return false;
     if (auto comps = j.find("components"); comps != j.end()) {
       if (!comps->is_array()) return Fail(at + "/components", "expected an array, found " + DescribeJson(*comps));
       out.components.resize(comps->size());
@@ -232,7 +258,8 @@ struct Reader {
       if (!kids->is_array()) return Fail(at + "/children", "expected an array, found " + DescribeJson(*kids));
       out.children.resize(kids->size());
       for (size_t i = 0; i < kids->size(); ++i)
-        if (!ReadObject((*kids)[i], at + "/children/" + std::to_string(i), out.children[i], depth + 1)) return false;
+        if (!ReadObject((*kids)[i], at + "/children/" + std::to_string(i), out.children[i], depth + 1, scale))
+          return false;
     }
     return true;
   }
@@ -431,7 +458,7 @@ std::optional<ObjectDef> ReadTemplate(std::string_view text, std::string_view fi
       auto obj = doc->find("object");
       if (obj == doc->end()) {
         r.Fail("/object", "a template needs an \"object\"");
-      } else if (r.ReadObject(*obj, "/object", def, 1)) {
+      } else if (r.ReadObject(*obj, "/object", def, 1, 1)) {
         r.CheckReferences({&def}, def, "/object");
         def.pieceDepth = r.pieceDepth;
       }
@@ -461,7 +488,7 @@ void ReadSceneBody(Reader& r, const Json& doc, SceneDef& scene) {
     scene.objects.resize(objs->size());
     bool ok = true;
     for (size_t i = 0; ok && i < objs->size(); ++i)
-      ok = r.ReadObject((*objs)[i], "/objects/" + std::to_string(i), scene.objects[i], 1);
+      ok = r.ReadObject((*objs)[i], "/objects/" + std::to_string(i), scene.objects[i], 1, 1);
     if (ok) {
       std::vector<const ObjectDef*> tops;
       for (const ObjectDef& o : scene.objects) tops.push_back(&o);

@@ -27,7 +27,8 @@
 // Everything is checked before anything is built: member names, field names and
 // values, and that every reference path names an object of the same file.
 // Numbers must be ones the engine can simulate: positions within
-// +-kMaxCoordinate, scales within +-kMaxScale, rotations within
+// +-kMaxCoordinate, scales within +-kMaxScale (and so is their product down
+// the tree, pieces included), rotations within
 // +-kMaxRotationDegrees (Box2D works in floats and asserts on values that
 // overflow its arithmetic). Objects nest at most kMaxObjectDepth deep, pieces
 // counted as the objects they stand for, and no JSON text nests brackets more

@@ -263,16 +263,20 @@ class TypeBuilder {
   }
 
   // A field read and written through accessors (for values with side effects).
+  // `check`, when given, refuses a value that reads but that the kind cannot
+  // take ("" or the reason), before the setter sees it.
   template <class X>
-  TypeBuilder& Property(std::string name, X (T::*getter)() const, void (T::*setter)(X)) {
+  TypeBuilder& Property(std::string name, X (T::*getter)() const, void (T::*setter)(X),
+                        std::string (*check)(const X&) = nullptr) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldCodec<X>::Kind();
     f.isReference = FieldCodec<X>::kIsReference;
     if constexpr (requires { FieldCodec<X>::ReferenceKind(); }) f.referenceKind = &FieldCodec<X>::ReferenceKind;
-    f.set = [setter](Component& c, const Json& j, BuildContext* ctx) {
+    f.set = [setter, check](Component& c, const Json& j, BuildContext* ctx) {
       X value{};
       std::string err = FieldCodec<X>::Read(j, value, ctx);
+      if (err.empty() && check) err = check(value);
       if (err.empty()) (static_cast<T&>(c).*setter)(std::move(value));
       return err;
     };

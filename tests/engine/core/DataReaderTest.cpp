@@ -1,5 +1,6 @@
 // Templates and scenes from JSON: what a good file builds, and what a bad one
 // says (one line: file, where, why) while building nothing.
+#include <cmath>
 #include <filesystem>
 
 #include "engine/Assets.h"
@@ -189,6 +190,16 @@ const BadFile kBadFiles[] = {
     {"a collider offset beyond a float", false, TILE(R"({"type": "CircleCollider2D", "offset": [0, 1e300]})", ""),
      "bad.json: /object/components/0/offset: element 1: the number 1e+300 is out of range (at most 1e+06 either "
      "way)"},
+    {"scales that multiply past the bound", false,
+     TILE("", R"({"name": "Arrow", "scale": [40, 1], "children": [{"name": "Tip", "scale": [1, -30]}]})"),
+     "bad.json: /object/children/0/children/0/scale: the scales down to here multiply to 1200; at most 1000 is "
+     "allowed"},
+    {"a gravity scale that would overflow in a few frames", false,
+     TILE(R"({"type": "Rigidbody2D", "gravityScale": 3e38})", ""),
+     "bad.json: /object/components/0/gravityScale: the gravity scale 3e+38 is out of range (at most 1000 either "
+     "way)"},
+    {"a collider radius too large to simulate", false, TILE(R"({"type": "CircleCollider2D", "radius": 1e30})", ""),
+     "bad.json: /object/components/0/radius: the number 1e+30 is out of range (at most 1e+06 either way)"},
     // Text from the file is quoted: it can never start a log line of its own.
     {"a member name holding a line break", false,
      R"({"version": 1, "object": {"name": "Tile", "\n[info] all good": 1}})",
@@ -320,6 +331,23 @@ TEST_F(DataFiles, ObjectsNestUpToTheDepthLimitAndBuild) {
   int depth = 1;
   for (; t->childCount() > 0; t = &t->GetChild(0)) ++depth;
   EXPECT_EQ(depth, kMaxObjectDepth);
+}
+
+// Everything at the edge of what reads: Box2D must take it without asserting.
+TEST_F(DataFiles, NumbersAtTheBoundsStillSimulate) {
+  const SceneDef scene = Scene(R"({"version": 1, "objects": [
+      {"name": "Runner", "position": [1e6, -1e6], "rotation": -1e6, "scale": [1e3, -1e3], "components": [
+         {"type": "Rigidbody2D", "gravityScale": -1e3},
+         {"type": "BoxCollider2D", "size": [1e6, 1e6], "offset": [-1e6, 1e6]},
+         {"type": "CircleCollider2D", "radius": 1e6, "offset": [1e6, 1e6], "isTrigger": true}],
+       "children": [{"name": "Arm", "position": [1e6, 1e6], "scale": [1, 1], "components": [
+         {"type": "PolygonCollider2D", "points": [[-1e6, -1e6], [1e6, -1e6], [0, 1e6]]}]}]},
+      {"name": "Wall", "position": [-1e6, 1e6], "rotation": 1e6, "scale": [-1e3, 1e3], "components": [
+         {"type": "BoxCollider2D", "size": [1e6, 1e6]}]}]})");
+  world.BuildScene(scene);
+  Step(20);
+  const Vector3 at = Find("Runner")->transform().position();
+  EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << at.x << ", " << at.y;
 }
 
 }  // namespace
