@@ -175,7 +175,10 @@ struct Reader {
       return Fail(at + "/template", "template \"" + quoted + "\" would nest objects " + std::to_string(reach) +
                                         " deep here; at most " + std::to_string(kMaxObjectDepth) + " are allowed");
     const Vector3 rootScale = j.contains("scale") ? pose.scale : original->scale;
-    if (!ScaleFits(at, parentScale * Largest(rootScale) * ScaleBelow(*original))) return false;
+    // Reported at the piece's own scale when it gives one, else at the template it takes it from.
+    if (!ScaleFits(at + (j.contains("scale") ? "/scale" : "/template"),
+                   parentScale * Largest(rootScale) * ScaleBelow(*original)))
+      return false;
     if (std::string where = FirstPathReference(*original, original->name); !where.empty())
       return Fail(at + "/template", "template \"" + quoted + "\" cannot be a piece: " + where +
                                         " refers to an object by path, and its paths would not survive the move");
@@ -201,12 +204,12 @@ struct Reader {
 
   // Scales multiply down a tree: a body's size, mass and inertia grow with
   // their product, and Box2D asserts once those overflow a float.
-  bool ScaleFits(const std::string& at, double product) {
+  bool ScaleFits(const std::string& pointer, double product) {
     if (product <= kMaxScale) return true;
     char shown[32];
     std::snprintf(shown, sizeof shown, "%g", product);
-    return Fail(at + "/scale", std::string("the scales down to here multiply to ") + shown + "; at most " +
-                                   std::to_string(static_cast<int>(kMaxScale)) + " is allowed");
+    return Fail(pointer, std::string("the scales down to here multiply to ") + shown + "; at most " +
+                             std::to_string(static_cast<int>(kMaxScale)) + " is allowed");
   }
 
   // Objects on the longest path from `def` down, `def` included. Definitions
@@ -247,7 +250,7 @@ struct Reader {
     }
     if (!ReadPose(j, at, out)) return false;
     const double scale = parentScale * Largest(out.scale);
-    if (!ScaleFits(at, scale)) return false;
+    if (!ScaleFits(at + "/scale", scale)) return false;
     if (auto comps = j.find("components"); comps != j.end()) {
       if (!comps->is_array()) return Fail(at + "/components", "expected an array, found " + DescribeJson(*comps));
       out.components.resize(comps->size());

@@ -215,6 +215,13 @@ const BadPiece kBadPieces[] = {
     {"a piece turned by a rotation beyond a float",
      R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/Tile", "rotation": -4e38}]}})",
      "/object/children/0/rotation: the number -4e+38 is out of range (at most 1e+06 either way)"},
+    {"a piece whose template's own scale multiplies past the bound",
+     R"({"version": 1, "object": {"name": "Bad", "scale": [400, 1], "children": [{"template": "T/Tile"}]}})",
+     "/object/children/0/template: the scales down to here multiply to 1200; at most 1000 is allowed"},
+    {"a piece scaled past the bound",
+     R"({"version": 1, "object": {"name": "Bad", "scale": [1, 20], "children": [{"template": "T/Tile",
+         "scale": [60, 1]}]}})",
+     "/object/children/0/scale: the scales down to here multiply to 1200; at most 1000 is allowed"},
     {"a template path holding a line break",
      R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/\n[info] Nope"}]}})",
      "/object/children/0/template: no template \"T/\\n[info] Nope\" in the resources (looked for "
