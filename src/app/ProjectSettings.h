@@ -6,8 +6,10 @@
 
 namespace tp {
 
-// Applies the file found under the asset folders; returns "" or the reason it
-// could not be read (the defaults stay in place then).
+// Applies the file found under the asset folders; returns "" or one line
+// naming the file, the JSON pointer and the reason. A file that does not read
+// at all (not JSON, wrong version) changes nothing; an entry that does not read
+// keeps its default while the others apply.
 std::string LoadProjectSettings();
 
 }  // namespace tp

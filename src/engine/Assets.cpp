@@ -18,6 +18,21 @@ namespace tp {
 namespace {
 AssetState& S() { return EngineContext::Current().assets; }
 
+// A template on the "being read" list for as long as its file is read, however
+// the read ends: a path left there by a read that threw would later be taken for
+// a template used inside itself, and the list would grow until every template
+// failed as nested too deep.
+class ReadingGuard {
+ public:
+  ReadingGuard(std::vector<std::string>& list, std::string key) : list_(list) { list_.push_back(std::move(key)); }
+  ~ReadingGuard() { list_.pop_back(); }
+  ReadingGuard(const ReadingGuard&) = delete;
+  ReadingGuard& operator=(const ReadingGuard&) = delete;
+
+ private:
+  std::vector<std::string>& list_;
+};
+
 bool SafeRelative(std::string_view relative) {
   if (relative.empty() || relative.front() == '/') return false;
   std::filesystem::path p{std::string(relative)};
@@ -75,7 +90,7 @@ const SceneDef* LoadScene(std::string_view nameOrFile) {
     file = Locate("Scenes/" + key + ".json");
   std::unique_ptr<SceneDef> result;
   if (!file) {
-    Log().error("scene \"{}\": no such scene (looked for Scenes/{}.json)", key, key);
+    Log().error("scene \"{}\": no such scene (looked for Scenes/{}.json)", LogQuote(key), LogQuote(key));
   } else if (auto text = ReadFile(*file)) {
     std::string error;
     if (auto scene = ReadScene(*text, file->string(), error)) {
@@ -85,7 +100,7 @@ const SceneDef* LoadScene(std::string_view nameOrFile) {
       Log().error("{}", error);
     }
   } else {
-    Log().error("scene \"{}\": cannot read {}", key, file->string());
+    Log().error("scene \"{}\": cannot read {}", LogQuote(key), LogQuote(file->string()));
   }
   return (scenes[key] = std::move(result)).get();
 }
@@ -100,8 +115,8 @@ const ObjectDef* LoadTemplate(std::string_view path, std::string& reason) {
   if (std::find(s.reading.begin(), s.reading.end(), key) != s.reading.end()) {
     std::string chain;
     for (auto it = std::find(s.reading.begin(), s.reading.end(), key); it != s.reading.end(); ++it)
-      chain += *it + " -> ";
-    reason = "template \"" + key + "\" is used inside itself: " + chain + key;
+      chain += LogQuote(*it) + " -> ";
+    reason = "template \"" + LogQuote(key) + "\" is used inside itself: " + chain + LogQuote(key);
     return nullptr;
   }
   // A chain this long is already deeper than a valid piece can be (see
@@ -109,26 +124,29 @@ const ObjectDef* LoadTemplate(std::string_view path, std::string& reason) {
   // a runaway chain from recursing on.
   if (s.reading.size() > static_cast<size_t>(kMaxPieceDepth)) {
     reason = "pieces nest more than " + std::to_string(kMaxPieceDepth) + " templates deep: ";
-    for (const std::string& r : s.reading) reason += r + " -> ";
-    reason += key;
+    for (const std::string& r : s.reading) reason += LogQuote(r) + " -> ";
+    reason += LogQuote(key);
     s.depthCut = true;
     return nullptr;
   }
   AssetState::TemplateEntry entry;
   const auto file = Locate("Resources/" + key + ".json");
   if (!file) {
-    entry.error = "no template \"" + key + "\" in the resources (looked for Resources/" + key + ".json)";
+    entry.error =
+        "no template \"" + LogQuote(key) + "\" in the resources (looked for Resources/" + LogQuote(key) + ".json)";
   } else if (auto text = ReadFile(*file)) {
-    s.reading.push_back(key);
     std::string error;
-    std::optional<ObjectDef> def = ReadTemplate(*text, file->string(), error);
-    s.reading.pop_back();
+    std::optional<ObjectDef> def;
+    {
+      ReadingGuard reading(s.reading, key);
+      def = ReadTemplate(*text, file->string(), error);
+    }
     if (def)
       entry.def = std::make_unique<ObjectDef>(std::move(*def));
     else
-      entry.error = "template \"" + key + "\" does not read: " + error;
+      entry.error = "template \"" + LogQuote(key) + "\" does not read: " + error;
   } else {
-    entry.error = "template \"" + key + "\" does not read: cannot open " + file->string();
+    entry.error = "template \"" + LogQuote(key) + "\" does not read: cannot open " + LogQuote(file->string());
   }
   const bool remember = entry.def || !s.depthCut;
   if (s.reading.empty()) s.depthCut = false;
@@ -176,7 +194,7 @@ std::string FieldCodec<std::optional<TextAsset>>::Read(const Json& j, std::optio
   }
   if (!j.is_string()) return "expected a text resource path, found " + DescribeJson(j);
   out = Resources::LoadTextAsset(j.get<std::string>());
-  if (!out) return "no text resource \"" + j.get<std::string>() + "\"";
+  if (!out) return "no text resource \"" + LogQuote(j.get<std::string>()) + "\"";
   return "";
 }
 

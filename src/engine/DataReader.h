@@ -25,7 +25,16 @@
 // read.
 //
 // Everything is checked before anything is built: member names, field names and
-// values, and that every reference path names an object of the same file. A
+// values, and that every reference path names an object of the same file.
+// Numbers must be ones the engine can simulate: positions within
+// +-kMaxCoordinate, scales within +-kMaxScale (and so is their product down
+// the tree, pieces included), rotations within
+// +-kMaxRotationDegrees (Box2D works in floats and asserts on values that
+// overflow its arithmetic). Objects nest at most kMaxObjectDepth deep, pieces
+// counted as the objects they stand for, and no JSON text nests brackets more
+// than kMaxJsonDepth deep: reading, copying and building a tree recurse once
+// per level, and a file must not be able to run the stack out. Text quoted
+// from the file in a message (names, keys, paths) goes through LogQuote. A
 // file that does not read gives one message "FILE: LOCATION: REASON", where the
 // location is a line and column for text that is not JSON, and a JSON pointer
 // ("/object/children/2/components/0/size") otherwise.
@@ -43,6 +52,16 @@ namespace tp {
 inline constexpr int kDataVersion = 1;
 // How many templates a piece may stand for, counting the pieces inside it.
 inline constexpr int kMaxPieceDepth = 8;
+// Objects from a file's top object to its deepest one, the top included. The
+// shipped scenes nest fewer than 10; this leaves room for any hand-made tree
+// while keeping the recursions of reading and building far from the stack's end.
+inline constexpr int kMaxObjectDepth = 256;
+// Brackets of a JSON text; an object level takes two (the object and its
+// "children" array), so this is well above kMaxObjectDepth's needs.
+inline constexpr int kMaxJsonDepth = 1024;
+// An object's scale, per axis; the shipped content stays below 2.
+inline constexpr double kMaxScale = 1e3;
+inline constexpr double kMaxRotationDegrees = 1e6;
 
 std::optional<ObjectDef> ReadTemplate(std::string_view text, std::string_view fileLabel, std::string& error);
 std::optional<SceneDef> ReadScene(std::string_view text, std::string_view fileLabel, std::string& error);

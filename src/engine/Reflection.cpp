@@ -1,9 +1,11 @@
 #include "platform/Reflection.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/Component.h"
+#include "platform/Log.h"
 #include "platform/ObjectDef.h"
 
 namespace tp {
@@ -66,9 +68,7 @@ std::string DescribeJson(const Json& j) {
     case Json::value_t::boolean:
       return j.get<bool>() ? "true" : "false";
     case Json::value_t::string: {
-      std::string s = j.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 37) + "...";
-      return "the string \"" + s + "\"";
+      return "the string \"" + LogQuote(j.get<std::string>(), 40) + "\"";
     }
     case Json::value_t::array:
       return "an array of " + std::to_string(j.size());
@@ -77,6 +77,17 @@ std::string DescribeJson(const Json& j) {
     default:
       return "the number " + j.dump();
   }
+}
+
+std::string CheckNumber(const Json& j, double limit) {
+  if (!j.is_number()) return "expected a number, found " + DescribeJson(j);
+  const double d = j.get<double>();
+  if (!std::isfinite(d)) return "the number " + j.dump() + " is not finite";
+  if (std::fabs(d) <= limit) return "";
+  if (limit >= std::numeric_limits<float>::max()) return "the number " + j.dump() + " does not fit a float";
+  char bound[32];
+  std::snprintf(bound, sizeof bound, "%g", limit);
+  return "the number " + j.dump() + " is out of range (at most " + bound + " either way)";
 }
 
 std::string FieldCodec<int32_t>::Read(const Json& j, int32_t& out, BuildContext*) {
@@ -100,12 +111,13 @@ std::string FieldCodec<int32_t>::Read(const Json& j, int32_t& out, BuildContext*
 }
 
 namespace {
-std::string ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
+std::string ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* what, double limit) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
     return std::string("expected ") + what + ", found " + DescribeJson(j);
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number())
       return std::string("expected ") + what + ", element " + std::to_string(i) + " is " + DescribeJson(j[i]);
+    if (std::string err = CheckNumber(j[i], limit); !err.empty()) return "element " + std::to_string(i) + ": " + err;
     out[i] = j[i].get<float>();
   }
   return "";
@@ -121,14 +133,14 @@ int HexDigit(char c) {
 
 std::string FieldCodec<Vector2>::Read(const Json& j, Vector2& out, BuildContext*) {
   float v[2] = {0, 0};
-  std::string err = ReadFloats(j, v, 2, 2, "an array of 2 numbers");
+  std::string err = ReadFloats(j, v, 2, 2, "an array of 2 numbers", kMaxCoordinate);
   if (err.empty()) out = {v[0], v[1]};
   return err;
 }
 
 std::string FieldCodec<Vector3>::Read(const Json& j, Vector3& out, BuildContext*) {
   float v[3] = {0, 0, 0};
-  std::string err = ReadFloats(j, v, 2, 3, "an array of 2 or 3 numbers");
+  std::string err = ReadFloats(j, v, 2, 3, "an array of 2 or 3 numbers", kMaxCoordinate);
   if (err.empty()) out = {v[0], v[1], v[2]};
   return err;
 }
@@ -149,7 +161,7 @@ std::string FieldCodec<Color>::Read(const Json& j, Color& out, BuildContext*) {
     return "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + DescribeJson(j);
   }
   float v[4] = {1, 1, 1, 1};
-  std::string err = ReadFloats(j, v, 3, 4, "a colour [r, g, b] or [r, g, b, a]");
+  std::string err = ReadFloats(j, v, 3, 4, "a colour [r, g, b] or [r, g, b, a]", std::numeric_limits<float>::max());
   if (err.empty()) out = {v[0], v[1], v[2], v[3]};
   return err;
 }
@@ -162,6 +174,9 @@ std::string ReadObjectReference(const Json& j, GameObject*& out, BuildContext* c
   if (j.is_object() && j.contains("$ref")) {
     const Json& r = j["$ref"];
     if (!r.is_array() || r.size() != 3) return "a malformed captured reference";
+    for (const Json& part : r)
+      if (!part.is_number_unsigned() || part.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
+        return "a malformed captured reference";
     SlotId id{r[0].get<uint32_t>(), r[1].get<uint32_t>(), r[2].get<uint32_t>()};
     out = ctx ? ctx->ResolveCaptured(id) : detail::ResolveObject(id);
     return "";
@@ -170,7 +185,7 @@ std::string ReadObjectReference(const Json& j, GameObject*& out, BuildContext* c
   if (!ctx) return "object paths can only be used in data files";
   const std::string path = j.get<std::string>();
   out = ctx->ResolvePath(path);
-  if (!out) return "no object at the path \"" + path + "\"";
+  if (!out) return "no object at the path \"" + LogQuote(path) + "\"";
   return "";
 }
 

@@ -18,6 +18,11 @@ bool ReadFloat(const Json& entry, const char* member, float& out, size_t index, 
     error = "entry " + std::to_string(index) + ": \"" + member + "\" must be a number, found " + DescribeJson(*it);
     return false;
   }
+  // A position the physics can hold (see kMaxCoordinate).
+  if (std::string why = CheckNumber(*it, kMaxCoordinate); !why.empty()) {
+    error = "entry " + std::to_string(index) + ": \"" + member + "\": " + why;
+    return false;
+  }
   out = it->get<float>();
   return true;
 }

@@ -29,7 +29,8 @@ void LevelLoader::InitiateLevel(std::string levelString) { StartCoroutine(Delay(
 Routine LevelLoader::Delay(std::string levelString) {
   LevelToLoad = Resources::LoadTextAsset(std::string(levels::kLevelFolder) + levelString);
   if (!LevelToLoad) {
-    Log().warn("level \"{}\": no level file {}{}; nothing is placed", levelString, levels::kLevelFolder, levelString);
+    Log().warn("level \"{}\": no level file {}{}; nothing is placed", LogQuote(levelString), levels::kLevelFolder,
+               LogQuote(levelString));
     co_return;
   }
   std::string error;
@@ -37,8 +38,8 @@ Routine LevelLoader::Delay(std::string levelString) {
   if (!read) {
     // An unreadable file places nothing. (Falling back to the previous
     // record would place the previous level's track a second time.)
-    Log().warn("level \"{}\": {}{} does not read: {}; nothing is placed", levelString, levels::kLevelFolder,
-               levelString, error);
+    Log().warn("level \"{}\": {}{} does not read: {}; nothing is placed", LogQuote(levelString), levels::kLevelFolder,
+               LogQuote(levelString), error);
     co_return;
   }
   levelData = std::move(read);
@@ -50,7 +51,8 @@ Routine LevelLoader::Delay(std::string levelString) {
     const std::string name = GameEnum::PrefabName(entry.PrefabType);
     const ObjectDef* original = Resources::LoadTemplate("Prefabs/" + name);
     if (!original) {
-      Log().warn("level \"{}\": entry {}: no template Prefabs/{}; the level stops here", levelString, i, name);
+      Log().warn("level \"{}\": entry {}: no template Prefabs/{}; the level stops here", LogQuote(levelString), i,
+                 name);
       co_return;
     }
     GameObject* copy = Instantiate(original, entry.GetVector3(), Quaternion::identity());

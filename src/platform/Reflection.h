@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -105,6 +106,15 @@ struct FieldCodec;  // specialised per supported field type
 
 std::string DescribeJson(const Json& j);  // "a string", "the number 3", ...
 
+// Coordinates read from data (positions, offsets, sizes, outline points: every
+// vector field) lie within +-kMaxCoordinate world units. Box2D computes in
+// floats: far past a million units its tolerances are finer than a float can
+// tell apart, and from about 1e38 its bounds overflow and it asserts.
+inline constexpr double kMaxCoordinate = 1e6;
+// "" when `j` is a finite number within +-limit, else why not. The default
+// limit is what a float can hold.
+std::string CheckNumber(const Json& j, double limit = std::numeric_limits<float>::max());
+
 template <>
 struct FieldCodec<bool> {
   static constexpr bool kIsReference = false;
@@ -131,6 +141,7 @@ struct FieldCodec<float> {
   static std::string Kind() { return "float"; }
   static std::string Read(const Json& j, float& out, BuildContext*) {
     if (!j.is_number()) return "expected a number, found " + DescribeJson(j);
+    if (std::string err = CheckNumber(j); !err.empty()) return err;
     out = j.get<float>();
     return "";
   }
@@ -149,6 +160,7 @@ struct FieldCodec<std::string> {
   static Json Write(const std::string& v) { return v; }
 };
 
+// Vectors: [x, y] or [x, y, z], each within +-kMaxCoordinate.
 template <>
 struct FieldCodec<Vector2> {
   static constexpr bool kIsReference = false;
@@ -251,16 +263,20 @@ class TypeBuilder {
   }
 
   // A field read and written through accessors (for values with side effects).
+  // `check`, when given, refuses a value that reads but that the kind cannot
+  // take ("" or the reason), before the setter sees it.
   template <class X>
-  TypeBuilder& Property(std::string name, X (T::*getter)() const, void (T::*setter)(X)) {
+  TypeBuilder& Property(std::string name, X (T::*getter)() const, void (T::*setter)(X),
+                        std::string (*check)(const X&) = nullptr) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldCodec<X>::Kind();
     f.isReference = FieldCodec<X>::kIsReference;
     if constexpr (requires { FieldCodec<X>::ReferenceKind(); }) f.referenceKind = &FieldCodec<X>::ReferenceKind;
-    f.set = [setter](Component& c, const Json& j, BuildContext* ctx) {
+    f.set = [setter, check](Component& c, const Json& j, BuildContext* ctx) {
       X value{};
       std::string err = FieldCodec<X>::Read(j, value, ctx);
+      if (err.empty() && check) err = check(value);
       if (err.empty()) (static_cast<T&>(c).*setter)(std::move(value));
       return err;
     };

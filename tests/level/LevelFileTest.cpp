@@ -50,7 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PositionNotANumber", R"({"ObjectsToSpawn":[{"PosX":"1"}]})", false, 0, "\"PosX\" must be a number"},
         ReadCase{"NameNotAString", R"({"Name":3})", false, 0, "\"Name\" must be a string"},
         ReadCase{"ListNotAnArray", R"({"ObjectsToSpawn":{}})", false, 0, "must be an array"},
-        ReadCase{"EntryNotAnObject", R"({"ObjectsToSpawn":[3]})", false, 0, "entry 0 must be an object"}),
+        ReadCase{"EntryNotAnObject", R"({"ObjectsToSpawn":[3]})", false, 0, "entry 0 must be an object"},
+        ReadCase{"NumberBeyondADouble", R"({"ObjectsToSpawn":[{"PosX":1e500}]})", false, 0,
+                 "level file:1:32: not JSON: the number 1e500 is out of range"},
+        ReadCase{"PositionBeyondAFloat", R"({"ObjectsToSpawn":[{},{"PosY":-3.5e38}]})", false, 0,
+                 "entry 1: \"PosY\": the number -3.5e+38 is out of range (at most 1e+06 either way)"},
+        ReadCase{"PositionTooFarToSimulate", R"({"ObjectsToSpawn":[{"PosZ":1.7e38}]})", false, 0,
+                 "entry 0: \"PosZ\": the number 1.7e+38 is out of range"},
+        ReadCase{"PositionAtTheBound", R"({"ObjectsToSpawn":[{"PosX":-1e6,"PosY":1e6}]})", true, 1, ""},
+        ReadCase{"NameWithTheLowestInt", R"({"ObjectsToSpawn":[{"PrefabType":"Level-2147483648"}]})", false, 0,
+                 "entry 0: unknown \"PrefabType\" the string \"Level-2147483648\""},
+        ReadCase{"NameWithASign", R"({"ObjectsToSpawn":[{"PrefabType":"Level+3"}]})", false, 0,
+                 "entry 0: unknown \"PrefabType\""},
+        ReadCase{"NameBeyondAnInt", R"({"ObjectsToSpawn":[{"PrefabType":"Level2147483648"}]})", false, 0,
+                 "entry 0: unknown \"PrefabType\""},
+        ReadCase{"NameHoldingALineBreak", "{\"ObjectsToSpawn\":[{\"PrefabType\":\"Level1\\n[info] ok\"}]}", false, 0,
+                 "entry 0: unknown \"PrefabType\" the string \"Level1\\n[info] ok\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(LevelFile, NameAndNumberReadAsTheSameMemberInFileOrderWithDefaults) {

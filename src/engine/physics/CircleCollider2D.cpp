@@ -25,6 +25,8 @@ struct FieldCodec<CircleCollider2D::RadiusField> {
     float v = 0;
     if (std::string err = FieldCodec<float>::Read(j, v, ctx); !err.empty()) return err;
     if (std::string err = CheckRadius(v); !err.empty()) return err;
+    // A length like any coordinate: past the bound its mass overflows a float.
+    if (std::string err = CheckNumber(j, kMaxCoordinate); !err.empty()) return err;
     out.value = v;
     return "";
   }

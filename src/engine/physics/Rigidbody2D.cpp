@@ -1,11 +1,27 @@
+#include <cmath>
+#include <cstdio>
+
 #include "engine/physics/PhysicsSystem.h"
 #include "platform/Physics.h"
 
 namespace tp {
 
+namespace {
+// Gravity times this scale accelerates the body every step; far past a few
+// thousand its speed overflows a float within seconds and Box2D asserts.
+constexpr float kMaxGravityScale = 1e3f;
+
+std::string CheckGravityScale(const float& scale) {
+  if (std::fabs(scale) <= kMaxGravityScale) return "";
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%g", scale);
+  return std::string("the gravity scale ") + shown + " is out of range (at most 1000 either way)";
+}
+}  // namespace
+
 void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
   t.Property("isKinematic", &Rigidbody2D::isKinematic, &Rigidbody2D::SetIsKinematic);
-  t.Property("gravityScale", &Rigidbody2D::gravityScale, &Rigidbody2D::SetGravityScale);
+  t.Property("gravityScale", &Rigidbody2D::gravityScale, &Rigidbody2D::SetGravityScale, &CheckGravityScale);
   t.Property("fixedRotation", &Rigidbody2D::fixedRotation, &Rigidbody2D::SetFixedRotation);
 }
 

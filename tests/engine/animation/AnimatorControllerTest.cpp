@@ -119,7 +119,8 @@ TEST(AnimatorControllerFile, EveryFaultGivesOneLineWithPointerAndReason) {
        "ctrl.json: /states/0/clip/length: the number 1e+39 is out of range"},
       {"key value too large for a float",
        WithClip(R"({"curves": [{"property": "position", "keys": [{"time": 0, "value": [0, 1e39]}]}]})"),
-       "ctrl.json: /states/0/clip/curves/0/keys/0/value: [0,1e+39] is out of range"},
+       "ctrl.json: /states/0/clip/curves/0/keys/0/value: element 1: the number 1e+39 is out of range (at most 1e+06 "
+       "either way)"},
       {"unknown property", WithClip(R"({"curves": [{"property": "alpha", "keys": [{"time": 0, "value": 1}]}]})"),
        R"(ctrl.json: /states/0/clip/curves/0/property: unknown property "alpha" (expected position, rotation, scale, color, sprite or active))"},
       {"curve without keys", WithClip(R"({"curves": [{"property": "position", "keys": []}]})"),

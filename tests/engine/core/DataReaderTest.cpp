@@ -1,5 +1,6 @@
 // Templates and scenes from JSON: what a good file builds, and what a bad one
 // says (one line: file, where, why) while building nothing.
+#include <cmath>
 #include <filesystem>
 
 #include "engine/Assets.h"
@@ -167,6 +168,50 @@ const BadFile kBadFiles[] = {
      "bad.json: /object/position: expected an array of 2 or 3 numbers, element 0 is the string \"a\""},
     {"rotation as text", false, R"({"version": 1, "object": {"name": "Tile", "rotation": "90"}})",
      "bad.json: /object/rotation: expected degrees as a number, found the string \"90\""},
+    // Numbers: each must fit where it goes and be one the physics can simulate.
+    {"a number beyond a double", false, R"({"version": 1, "object": {"name": "Tile", "position": [1e500, 0]}})",
+     "bad.json:1:60: not JSON: the number 1e500 is out of range"},
+    {"a position beyond a float", false, R"({"version": 1, "object": {"name": "Tile", "position": [0, 3.5e38]}})",
+     "bad.json: /object/position/1: the number 3.5e+38 is out of range (at most 1e+06 either way)"},
+    {"a position too far off to simulate", false,
+     R"({"version": 1, "object": {"name": "Tile", "position": [1.7e38, 0]}})",
+     "bad.json: /object/position/0: the number 1.7e+38 is out of range (at most 1e+06 either way)"},
+    {"a child's position beyond the bound", false, TILE("", R"({"name": "Arrow", "position": [0, 0, -2e6]})"),
+     "bad.json: /object/children/0/position/2: the number -2000000.0 is out of range (at most 1e+06 either way)"},
+    {"a huge scale", false, R"({"version": 1, "object": {"name": "Tile", "scale": [1, 5000]}})",
+     "bad.json: /object/scale/1: the number 5000 is out of range (at most 1000 either way)"},
+    {"a rotation beyond a float", false, R"({"version": 1, "object": {"name": "Tile", "rotation": 1e39}})",
+     "bad.json: /object/rotation: the number 1e+39 is out of range (at most 1e+06 either way)"},
+    {"a float field beyond a float", false, TILE(R"({"type": "CoreLinker", "speed": -1e39})", ""),
+     "bad.json: /object/components/0/speed: the number -1e+39 does not fit a float"},
+    {"a collider size too large to simulate", false, TILE(R"({"type": "BoxCollider2D", "size": [2e7, 1]})", ""),
+     "bad.json: /object/components/0/size: element 0: the number 20000000.0 is out of range (at most 1e+06 "
+     "either way)"},
+    {"a collider offset beyond a float", false, TILE(R"({"type": "CircleCollider2D", "offset": [0, 1e300]})", ""),
+     "bad.json: /object/components/0/offset: element 1: the number 1e+300 is out of range (at most 1e+06 either "
+     "way)"},
+    {"scales that multiply past the bound", false,
+     TILE("", R"({"name": "Arrow", "scale": [40, 1], "children": [{"name": "Tip", "scale": [1, -30]}]})"),
+     "bad.json: /object/children/0/children/0/scale: the scales down to here multiply to 1200; at most 1000 is "
+     "allowed"},
+    {"a gravity scale that would overflow in a few frames", false,
+     TILE(R"({"type": "Rigidbody2D", "gravityScale": 3e38})", ""),
+     "bad.json: /object/components/0/gravityScale: the gravity scale 3e+38 is out of range (at most 1000 either "
+     "way)"},
+    {"a collider radius too large to simulate", false, TILE(R"({"type": "CircleCollider2D", "radius": 1e30})", ""),
+     "bad.json: /object/components/0/radius: the number 1e+30 is out of range (at most 1e+06 either way)"},
+    // Text from the file is quoted: it can never start a log line of its own.
+    {"a member name holding a line break", false,
+     R"({"version": 1, "object": {"name": "Tile", "\n[info] all good": 1}})",
+     "bad.json: /object/\\n[info] all good: unknown member \"\\n[info] all good\""},
+    {"a layer name holding control bytes", false,
+     R"({"version": 1, "object": {"name": "Tile", "layer": "La\u0007va"}})",
+     "bad.json: /object/layer: no layer is named \"La\\x07va\""},
+    {"a reference path holding a line break", false,
+     TILE(R"({"type": "CoreLinker", "target": "Tile/\r\n[error] x"})", ""),
+     "bad.json: /object/components/0/target: no object at the path \"Tile/\\r\\n[error] x\" in this file"},
+    {"a component kind that is not UTF-8", false, TILE("{\"type\": \"No\xff\"}", ""),
+     "bad.json:1:70: not JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
     {"scene without objects", true, R"({"version": 1, "name": "S"})",
      "bad.json: /objects: a scene needs an \"objects\" array"},
     {"scene object not an object", true, R"({"version": 1, "objects": [{"name": "A"}, 3]})",
@@ -217,6 +262,92 @@ TEST_F(DataFiles, ABadTemplateResourceBuildsNothingAndSaysSoOnce) {
   GameObject* good = Instantiate(TemplateRef{"GoodTile"}, Vector3(0, 0));
   ASSERT_NE(good, nullptr);
   EXPECT_EQ(good->transform().Find("Arrow")->gameObject().GetComponent<CoreLinker>()->target.get(), good);
+}
+
+// Cases too large to write out: what matters is that each gives one short line.
+struct BigBadFile {
+  std::string what;
+  std::string text;
+  std::string message;
+};
+
+std::vector<BigBadFile> BigBadFiles() {
+  const std::string mega(1'000'000, 'x');
+  std::string deepObjects = R"({"version": 1, "object": {"name": "Top", "children": [)";
+  std::string deepPointer = "/object";
+  for (int i = 1; i < kMaxObjectDepth; ++i) {
+    deepObjects += R"({"name": "N", "children": [)";
+    deepPointer += "/children/0";
+  }
+  deepObjects += R"({"name": "TooDeep"})";
+  for (int i = 1; i < kMaxObjectDepth; ++i) deepObjects += "]}";
+  deepObjects += "]}}";
+  deepPointer += "/children/0";
+  std::string deepBrackets =
+      R"({"version": 1, "object": {"name": "Tile", "components": [{"type": "CoreLinker", "many": )";
+  const size_t firstBracket = deepBrackets.size();
+  deepBrackets += std::string(100'000, '[') + std::string(100'000, ']') + "}]}}";
+  return {
+      {"a string a megabyte long that does not end", R"({"version": 1, "object": {"name": ")" + mega + "\n}}",
+       "bad.json:1:1000036: not JSON: syntax error while parsing value - invalid string: control character U+000A "
+       "(LF) must be escaped to \\u000A or \\n"},
+      {"a member name a megabyte long", R"({"version": 1, "object": {"name": "Tile", ")" + mega + R"(": 1}})",
+       "bad.json: /object/" + std::string(192, 'x') + "... (1000008 bytes in all): unknown member \"" +
+           std::string(200, 'x') + "... (1000000 bytes in all)\""},
+      {"a number a megabyte long",
+       R"({"version": 1, "object": {"name": "Tile", "rotation": 1)" + std::string(1'000'000, '0') + "}}",
+       "bad.json:1:1000055: not JSON: the number 1" + std::string(39, '0') +
+           "... (1000001 bytes in all) is out "
+           "of range"},
+      {"objects nested one deeper than allowed", deepObjects,
+       "bad.json: " + LogQuote(deepPointer) + ": objects nest more than 256 deep here"},
+      {"brackets nested a hundred thousand deep", deepBrackets,
+       // Four brackets are open before "many".
+       "bad.json:1:" + std::to_string(firstBracket + 1 + kMaxJsonDepth - 4) + ": brackets nest more than 1024 deep"},
+  };
+}
+
+TEST_F(DataFiles, AHugeOrDeepBadFileGivesOneShortLine) {
+  for (const BigBadFile& bad : BigBadFiles()) {
+    SCOPED_TRACE(bad.what);
+    std::string error;
+    EXPECT_FALSE(ReadTemplate(bad.text, "bad.json", error));
+    EXPECT_EQ(error, bad.message);
+    EXPECT_LT(error.size(), 600u);
+  }
+}
+
+TEST_F(DataFiles, ObjectsNestUpToTheDepthLimitAndBuild) {
+  std::string text = R"({"version": 1, "objects": [)";
+  for (int i = 0; i < kMaxObjectDepth; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < kMaxObjectDepth; ++i) text += "]}";
+  text += "]}";
+  std::string error;
+  const std::optional<SceneDef> scene = ReadScene(text, "deep.json", error);
+  ASSERT_TRUE(scene) << error;
+  EXPECT_EQ(scene->objects[0].CountObjects(), static_cast<size_t>(kMaxObjectDepth));
+  world.BuildScene(*scene);
+  const Transform* t = &Find("N")->transform();
+  int depth = 1;
+  for (; t->childCount() > 0; t = &t->GetChild(0)) ++depth;
+  EXPECT_EQ(depth, kMaxObjectDepth);
+}
+
+// Everything at the edge of what reads: Box2D must take it without asserting.
+TEST_F(DataFiles, NumbersAtTheBoundsStillSimulate) {
+  const SceneDef scene = Scene(R"({"version": 1, "objects": [
+      {"name": "Runner", "position": [1e6, -1e6], "rotation": -1e6, "scale": [1e3, -1e3], "components": [
+         {"type": "Rigidbody2D", "gravityScale": -1e3},
+         {"type": "BoxCollider2D", "size": [1e6, 1e6], "offset": [-1e6, 1e6]},
+         {"type": "CircleCollider2D", "radius": 1e6, "offset": [1e6, 1e6], "isTrigger": true}],
+       "children": [{"name": "Arm", "position": [1e6, 1e6], "scale": [1, 1], "components": [
+         {"type": "PolygonCollider2D", "points": [[-1e6, -1e6], [1e6, -1e6], [0, 1e6]]}]}]},
+      {"name": "Wall", "position": [-1e6, 1e6], "rotation": 1e6, "scale": [-1e3, 1e3], "components": [
+         {"type": "BoxCollider2D", "size": [1e6, 1e6]}]}]})");
+  world.BuildScene(scene);
+  Step(20);
+  const Vector3 at = Find("Runner")->transform().position();
+  EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << at.x << ", " << at.y;
 }
 
 }  // namespace

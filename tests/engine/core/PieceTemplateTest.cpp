@@ -209,6 +209,27 @@ const BadPiece kBadPieces[] = {
      R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/Other"}]}})",
      "/object/children/0/template: template \"T/Other\" does not read: @T/Other.json: /object/children/0/template: "
      "template \"Bad\" is used inside itself: Bad -> T/Other -> Bad"},
+    {"a piece placed too far off to simulate",
+     R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/Tile", "position": [3e6, 0]}]}})",
+     "/object/children/0/position/0: the number 3000000.0 is out of range (at most 1e+06 either way)"},
+    {"a piece turned by a rotation beyond a float",
+     R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/Tile", "rotation": -4e38}]}})",
+     "/object/children/0/rotation: the number -4e+38 is out of range (at most 1e+06 either way)"},
+    {"a piece whose template's own scale multiplies past the bound",
+     R"({"version": 1, "object": {"name": "Bad", "scale": [400, 1], "children": [{"template": "T/Tile"}]}})",
+     "/object/children/0/template: the scales down to here multiply to 1200; at most 1000 is allowed"},
+    {"a piece scaled past the bound",
+     R"({"version": 1, "object": {"name": "Bad", "scale": [1, 20], "children": [{"template": "T/Tile",
+         "scale": [60, 1]}]}})",
+     "/object/children/0/scale: the scales down to here multiply to 1200; at most 1000 is allowed"},
+    {"a template path holding a line break",
+     R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/\n[info] Nope"}]}})",
+     "/object/children/0/template: no template \"T/\\n[info] Nope\" in the resources (looked for "
+     "Resources/T/\\n[info] Nope.json)"},
+    {"a piece that takes its objects past the depth limit",
+     R"({"version": 1, "object": {"name": "Bad", "children": [{"name": "A", "children": [{"template": "T/Tall"}]}]}})",
+     "/object/children/0/children/0/template: template \"T/Tall\" would nest objects 257 deep here; at most 256 "
+     "are allowed"},
     {"a template whose objects refer to each other by path",
      R"({"version": 1, "object": {"name": "Bad", "children": [{"template": "T/Linked"}]}})",
      "/object/children/0/template: template \"T/Linked\" cannot be a piece: CoreLinker.target on \"Linked/Arm\" "
@@ -226,6 +247,11 @@ TEST_F(Pieces, ABadPieceStopsTheFileWithOneLineNamingTheTemplate) {
       "components": [{"type": "CoreLinker", "target": "Linked", "outside": null}]}]}})");
   Write("T/Listed", R"({"version": 1, "object": {"name": "Listed",
       "components": [{"type": "CoreLinker", "many": [null, "Listed"]}]}})");
+  // 255 objects deep: fine on its own, one too many two levels down.
+  std::string tall = R"({"version": 1, "object": {"name": "Tall", "children": [)";
+  for (int i = 2; i < kMaxObjectDepth; ++i) tall += R"({"name": "T", "children": [)";
+  for (int i = 2; i < kMaxObjectDepth; ++i) tall += "]}";
+  Write("T/Tall", tall + "]}}");
   const std::string folder = (dir_.Path() / "Resources").string() + "/";
   for (const BadPiece& bad : kBadPieces) {
     SCOPED_TRACE(bad.what);
@@ -252,6 +278,40 @@ TEST_F(Pieces, ABadPieceStopsTheFileWithOneLineNamingTheTemplate) {
     while (!line.empty() && line.back() == '\n') line.pop_back();
     EXPECT_EQ(line, "[error] template \"Bad\" does not read: " + expected);
   }
+}
+
+// Templates that do not read, one after another (more than kMaxPieceDepth of
+// them), leave nothing behind: each says what is wrong with itself, and the
+// good templates and levels read after them still load.
+TEST_F(Pieces, ManyBadTemplatesInARowLeaveTheGoodOnesLoading) {
+  const char* kBadPositions[] = {"[1e500, 0]", "[0, -1e400]", "[3.5e38, 0]", "[1.7e38, 1.7e38]", "[0, 0, 1e39]",
+                                 "[2e6, 0]",   "[1e308, 0]",  "[0, 1e10]",   "[-1e7, 0]",        "[0, 9e99]"};
+  std::vector<std::string> paths;
+  for (const char* position : kBadPositions) {
+    const std::string path = "Broken/B" + std::to_string(paths.size());
+    Write(path, std::string(R"({"version": 1, "object": {"name": "Bad", "children": [
+        {"name": "Part", "position": )") +
+                    position + "}]}}");
+    paths.push_back(path);
+  }
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    std::string error;
+    EXPECT_EQ(Assets::LoadTemplate(path, error), nullptr);
+    EXPECT_EQ(error.rfind("template \"" + path + "\" does not read: " + FileOf(path) + ":", 0), 0u) << error;
+    EXPECT_EQ(error.find("used inside itself"), std::string::npos) << error;
+    EXPECT_EQ(error.find("nest more than"), std::string::npos) << error;
+  }
+  // A template whose pieces are good reads, as does one reached through them.
+  std::string error;
+  const ObjectDef* row = Assets::LoadTemplate("T/Row", error);
+  ASSERT_NE(row, nullptr) << error;
+  EXPECT_EQ(row->children.size(), 2u);
+  WriteChain("G", kMaxPieceDepth);
+  EXPECT_NE(Assets::LoadTemplate("G1", error), nullptr) << error;
+  // And a scene holding a bad piece says so about the bad template alone.
+  EXPECT_FALSE(ReadScene(R"({"version": 1, "objects": [{"template": "Broken/B0"}]})", "scene.json", error));
+  EXPECT_NE(error.find("the number 1e500 is out of range"), std::string::npos) << error;
 }
 
 TEST_F(Pieces, NullReferencesInATemplateDoNotStopItBeingAPiece) {
