@@ -82,10 +82,12 @@ TEST_F(CoreActivation, AnObjectSwitchedBackFromItsOwnSwitchEndsWithEveryComponen
     Step();
     for (CoreRecorder* r : recorders)
       EXPECT_EQ(log.Has(r->Name() + ".Update@" + std::to_string(frame)), c.finalActive) << r->Name();
+    std::vector<std::string> names;
+    for (CoreRecorder* r : recorders) names.push_back(r->Name());
     Destroy(&object);
     Step();
     // Destroyed: every one of them heard OnDisable last.
-    for (CoreRecorder* r : recorders) EXPECT_EQ(LastSwitch(r->Name()), "OnDisable") << r->Name();
+    for (const std::string& name : names) EXPECT_EQ(LastSwitch(name), "OnDisable") << name;
   }
 }
 
