@@ -239,6 +239,15 @@ Component* World::ResolveComponent(SlotId id) const {
 
 bool World::IsComponentLive(const Component& component) const { return ResolveComponent(component.id_) == &component; }
 
+bool World::InTeardown(const Component& component) const {
+  if (tearingDown_.empty() && tearingDownComponents_.empty()) return false;
+  if (tearingDownComponents_.count(&component)) return true;
+  // An object made below a dying one (in an OnDestroy) goes with it.
+  for (const GameObject* o = component.owner_; o; o = o->transform_.parent_.get())
+    if (tearingDown_.count(o)) return true;
+  return false;
+}
+
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   GameObject& obj = NewObject();
   obj.name = std::move(name);
@@ -268,7 +277,7 @@ void World::OnAttached(Component& component, bool runAwake) {
   if (type.hasUpdate) updateList_.push_back(component.id_);
   if (type.hasFixedUpdate) fixedList_.push_back(component.id_);
   if (type.hasLateUpdate) lateList_.push_back(component.id_);
-  if (runAwake && component.owner_->activeInHierarchy()) AwakeComponent(component);
+  if (runAwake && component.owner_->activeInHierarchy() && !InTeardown(component)) AwakeComponent(component);
 }
 
 void World::AwakeComponent(Component& component) {
@@ -276,64 +285,51 @@ void World::AwakeComponent(Component& component) {
   component.awoken_ = true;
   component.Awake();
   if (ResolveComponent(id) != &component) return;
-  if (component.enabled_ && component.owner_->activeInHierarchy() && !component.enabledCalled_) {
-    component.enabledCalled_ = true;
-    component.OnEnable();
-  }
+  SyncComponent(component);  // OnEnable, unless the Awake switched something off
   if (!component.started_) pendingStart_.push_back(id);
 }
 
-void World::EnableTree(GameObject& object) {
-  // Components added while this runs are handled by OnAttached.
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (!object.activeInHierarchy()) return;  // an Awake deactivated it again
-    if (!c.awoken_) {
-      AwakeComponent(c);
-    } else if (c.enabled_ && !c.enabledCalled_) {
-      c.enabledCalled_ = true;
-      c.OnEnable();
-      if (!c.started_) pendingStart_.push_back(c.id_);
-    }
+// The one place that decides OnEnable and OnDisable. It compares the state now
+// with the component's last call, so a pass that a callback overtook (an
+// OnDisable that switches its object back on runs a pass of its own inside
+// this one) does nothing wrong when it resumes: what the inner pass settled
+// already matches, and the rest is brought in line with the state as it is
+// by then, not as it was when the outer pass began.
+void World::SyncComponent(Component& c) {
+  const bool live = c.owner_->activeInHierarchy() && !InTeardown(c);
+  if (!c.awoken_) {
+    if (live) AwakeComponent(c);
+    return;
   }
-  const auto children = object.transform_.children_;  // Awake may re-parent
-  for (const ObjectRef& child : children)
-    if (GameObject* c = child.get(); c && c->activeSelf_ && c->activeInHierarchy()) EnableTree(*c);
+  const bool enable = live && c.enabled_;
+  if (enable && !c.enabledCalled_) {
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    if (!c.started_) pendingStart_.push_back(c.id_);
+  } else if (!enable && c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.OnDisable();
+  }
 }
 
-void World::DisableTree(GameObject& object) {
-  scheduler_.CancelOnObject(object.id_);
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (c.enabledCalled_) {
-      c.enabledCalled_ = false;
-      c.OnDisable();
-    }
-  }
+void World::SyncTree(GameObject& object) {
+  if (!object.activeInHierarchy()) scheduler_.CancelOnObject(object.id_);
+  // By index: components added while this runs are handled by OnAttached.
+  for (size_t i = 0; i < object.components_.size(); ++i) SyncComponent(*object.components_[i]);
+  // An inactive child is off whatever its parent does. A copy: callbacks may re-parent.
   const auto children = object.transform_.children_;
   for (const ObjectRef& child : children)
-    if (GameObject* c = child.get(); c && c->activeSelf_) DisableTree(*c);
+    if (GameObject* c = child.get(); c && c->activeSelf_) SyncTree(*c);
 }
 
 void World::OnActiveChanged(GameObject& object, bool wasActive) {
-  const bool now = object.activeInHierarchy();
-  if (now == wasActive) return;
-  if (now)
-    EnableTree(object);
-  else
-    DisableTree(object);
+  if (object.activeInHierarchy() == wasActive) return;
+  SyncTree(object);
 }
 
 void World::OnEnabledChanged(Component& component) {
-  if (!component.awoken_ || !component.owner_->activeInHierarchy()) return;
-  if (component.enabled_ && !component.enabledCalled_) {
-    component.enabledCalled_ = true;
-    component.OnEnable();
-    if (!component.started_) pendingStart_.push_back(component.id_);
-  } else if (!component.enabled_ && component.enabledCalled_) {
-    component.enabledCalled_ = false;
-    component.OnDisable();
-  }
+  // Awake comes with the object's activation, not with SetEnabled.
+  if (component.awoken_) SyncComponent(component);
 }
 
 // ---- World: destruction -----------------------------------------------------
@@ -357,7 +353,18 @@ void World::DestroyNow(GameObject& object) {
     for (const ObjectRef& child : subtree[i]->transform_.children_)
       if (GameObject* c = child.get()) subtree.push_back(c);
 
-  if (object.activeInHierarchy()) DisableTree(object);
+  // The objects stay active while their components leave (OnDisable and
+  // OnDestroy see them as they were), so from here on nothing of them may
+  // switch itself on again: a physics component enabled now would outlive
+  // its object in the simulation.
+  for (GameObject* o : subtree) {
+    tearingDown_.insert(o);
+    scheduler_.CancelOnObject(o->id_);
+  }
+  if (object.activeInHierarchy()) SyncTree(object);
+  // Below an inactive object nothing should be enabled; make sure of it.
+  for (GameObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) SyncComponent(*o->components_[i]);
   for (GameObject* o : subtree) {
     scheduler_.CancelOnObject(o->id_);
     for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -385,6 +392,16 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::FreeObject(GameObject& object) {
+  // The last call a component that heard OnEnable gets is OnDisable, before
+  // anything holding it (the physics) is left with a freed pointer. DestroyNow
+  // has said it already; this is the guarantee.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.enabledCalled_) {
+      c.enabledCalled_ = false;
+      c.OnDisable();
+    }
+  }
   scheduler_.CancelOnObject(object.id_);  // including routines started by OnDestroy
   for (auto& c : object.components_) {
     ComponentSlot& slot = components_[c->id_.index];
@@ -403,7 +420,27 @@ void World::FreeObject(GameObject& object) {
   std::unique_ptr<GameObject> doomed = std::move(slot.object);
   freeObjects_.push_back(index);
   --liveObjects_;
+  tearingDown_.erase(&object);
   doomed.reset();
+}
+
+void World::DestroyComponentNow(Component& c) {
+  const SlotId id = c.id_;
+  GameObject& owner = *c.owner_;
+  tearingDownComponents_.insert(&c);
+  SyncComponent(c);  // OnDisable if it was enabled; nothing can enable it again now
+  if (c.awoken_) c.OnDestroy();
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.OnDisable();
+  }
+  tearingDownComponents_.erase(&c);
+  scheduler_.CancelOwnedBy(id);  // after the callbacks: a routine they started goes too
+  ComponentSlot& slot = components_[id.index];
+  slot.component = nullptr;
+  ++slot.generation;
+  freeComponents_.push_back(id.index);
+  std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
 void World::ProcessPendingDestroys() {
@@ -416,22 +453,8 @@ void World::ProcessPendingDestroys() {
 
     auto comps = std::move(pendingComponentDestroy_);
     pendingComponentDestroy_.clear();
-    for (SlotId id : comps) {
-      Component* c = ResolveComponent(id);
-      if (!c) continue;
-      GameObject& owner = *c->owner_;
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-      }
-      if (c->awoken_) c->OnDestroy();
-      scheduler_.CancelOwnedBy(id);  // after the callbacks: a routine they started goes too
-      ComponentSlot& slot = components_[id.index];
-      slot.component = nullptr;
-      ++slot.generation;
-      freeComponents_.push_back(id.index);
-      std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
-    }
+    for (SlotId id : comps)
+      if (Component* c = ResolveComponent(id)) DestroyComponentNow(*c);
   }
   // Compact the creation-order list now and then.
   if (allObjects_.size() > 64 && allObjects_.size() > 2 * liveObjects_)
@@ -496,6 +519,9 @@ void World::RunFixedSteps() {
       fixedTime_ = time_;  // drop the backlog rather than spiral
       break;
     }
+    // What an earlier step made (a trigger handler's spawn) starts before
+    // this step's FixedUpdate and the contacts it may find.
+    RunPendingStarts();
     inFixedStep_ = true;
     ForEachLive(fixedList_, [](Component& c) { c.FixedUpdate(); });
     // By index: a system's step runs game code (trigger handlers) that may add a system.
@@ -508,7 +534,8 @@ void World::RunFixedSteps() {
   TP_ASSERT(fixedTime_ <= time_ + 1e-6, "fixed-step time ran ahead of game time");
 }
 
-void World::RunStartsAndUpdates() {
+void World::RunPendingStarts() {
+  // A Start may make objects; theirs come in the same pass.
   while (!pendingStart_.empty()) {
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
@@ -519,6 +546,10 @@ void World::RunStartsAndUpdates() {
       c->Start();
     }
   }
+}
+
+void World::RunUpdates() {
+  RunPendingStarts();  // components made during the fixed steps
   ForEachLive(updateList_, [](Component& c) { c.Update(); });
 }
 
@@ -622,8 +653,11 @@ void World::Step(double frameSeconds) {
   // loop, before anything of this frame plays.
   services().Tick(unscaledDeltaTime_);
 
+  // Start before the fixed steps: what Start sets up, a contact of the first
+  // step may change, never the other way round.
+  RunPendingStarts();
   RunFixedSteps();
-  RunStartsAndUpdates();
+  RunUpdates();
 
   scheduler_.ResumeWaiting();
   for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
@@ -647,11 +681,7 @@ void World::Step(double frameSeconds) {
   input_.Clear();
   steppedInput_ = std::move(givenInput_);
   givenInput_ = {};
-  if (pendingScene_) {
-    std::string name = std::move(*pendingScene_);
-    pendingScene_.reset();
-    LoadSceneNow(name);
-  }
+  LoadRequestedScene();
   inFrame_ = false;
 }
 
@@ -704,7 +734,7 @@ GameObject* World::Instantiate(const ObjectDef& def, std::optional<Vector3> posi
   TreeContext ctx;
   ctx.tops = {root};
   ApplyReferences(built, ctx);
-  if (root->activeInHierarchy()) EnableTree(*root);
+  if (root->activeInHierarchy()) SyncTree(*root);
   return root;
 }
 
@@ -728,7 +758,7 @@ GameObject* World::Instantiate(const GameObject& original, std::optional<Vector3
   for (size_t i = 0; i < sources.size() && i < built.size(); ++i)
     ctx.remap[TreeContext::Key(sources[i]->id_)] = built[i].second;
   ApplyReferences(built, ctx);
-  if (root->activeInHierarchy()) EnableTree(*root);
+  if (root->activeInHierarchy()) SyncTree(*root);
   return root;
 }
 
@@ -761,7 +791,43 @@ void World::BuildScene(const SceneDef& scene) {
   ApplyReferences(built, ctx);
   // Every Awake of the scene runs before any Start (Starts come in the next frame).
   for (GameObject* top : ctx.tops)
-    if (ResolveObject(top->id_) == top && top->activeInHierarchy()) EnableTree(*top);
+    if (ResolveObject(top->id_) == top && top->activeInHierarchy()) SyncTree(*top);
+}
+
+void World::RequestSceneLoad(std::string name) { requestedScenes_.push_back(std::move(name)); }
+
+void World::LoadRequestedScene() {
+  if (requestedScenes_.empty()) return;
+  const std::vector<std::string> requests = std::move(requestedScenes_);
+  requestedScenes_.clear();
+  // The last request that names a scene wins; later ones that name none are
+  // logged and change nothing, so a bad request never cancels a good one.
+  size_t chosen = requests.size();
+  const SceneDef* scene = nullptr;
+  std::vector<size_t> bad;
+  for (size_t i = requests.size(); i-- > 0 && !scene;) {
+    scene = sceneLoader_ ? sceneLoader_(requests[i]) : nullptr;
+    if (scene)
+      chosen = i;
+    else
+      bad.push_back(i);
+  }
+  for (size_t i : bad) {
+    if (scene)
+      Log().error("scene \"{}\" cannot be loaded; loading \"{}\", asked for before it in the same frame", requests[i],
+                  requests[chosen]);
+    else
+      Log().error("scene \"{}\" cannot be loaded; staying in \"{}\"", requests[i], sceneName_);
+  }
+  if (!scene) return;
+  for (size_t i = 0; i < chosen; ++i)
+    if (requests[i] != requests[chosen])
+      Log().info("scene \"{}\" was asked for, then \"{}\" in the same frame; loading \"{}\"", requests[i],
+                 requests[chosen], requests[chosen]);
+  scheduler_.CancelAll();
+  Clear();
+  sceneName_ = scene->name.empty() ? requests[chosen] : scene->name;
+  BuildScene(*scene);
 }
 
 bool World::LoadSceneNow(std::string_view name) {

@@ -17,12 +17,23 @@
 // Frame order (Step):
 //   0. destroys asked for between frames take effect (before anything plays)
 //   1. input of this frame is visible (given by SetFrameInput before Step)
-//   2. fixed steps: FixedUpdate, systems' fixed step (physics and triggers)
-//   3. Start of components not yet started, then Update
+//   2. Start of components not yet started, so that a component's Start
+//      always comes before its first FixedUpdate and its first trigger message
+//   3. fixed steps (0..n): Start of components made by the step before, then
+//      FixedUpdate, systems' fixed step (physics and triggers); then Start of
+//      components made during the steps, and Update
 //   4. routines waiting for a frame or for seconds; delayed destroys come due
 //   5. systems' late step (animators), LateUpdate; pending destroys
 //   6. render callback, then routines waiting for the end of the frame
-//   7. pending destroys, then a requested scene load
+//   7. pending destroys, then a requested scene load (of several requests in
+//      the frame, the last one that names a scene; the others are logged)
+//
+// Enabling and disabling: after the outermost SetActive or SetEnabled returns,
+// each component's last OnEnable / OnDisable matches its state, whatever the
+// callbacks switched on the way (an OnDisable that turns its object back on).
+// Once an object's teardown has begun (Destroy taking effect, a scene clear)
+// nothing of it is awoken or enabled again, and every component that heard
+// OnEnable hears OnDisable before it is freed.
 #pragma once
 
 #include <functional>
@@ -164,7 +175,8 @@ class World {
   // The loader turns a scene name into a definition (nullptr: logged, ignored).
   using SceneLoader = std::function<const SceneDef*(std::string_view name)>;
   void SetSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
-  void RequestSceneLoad(std::string name) { pendingScene_ = std::move(name); }
+  // Carried out at the end of the frame; see the frame order above.
+  void RequestSceneLoad(std::string name);
   // Loads at once (outside a frame): clears the world and builds the scene.
   bool LoadSceneNow(std::string_view name);
   const std::string& sceneName() const { return sceneName_; }
@@ -204,6 +216,9 @@ class World {
   void OnActiveChanged(GameObject& object, bool wasActive);
   void OnEnabledChanged(Component& component);
   bool IsComponentLive(const Component& component) const;
+  // The component or an object above it is being destroyed: it may not be
+  // awoken, enabled or registered with a system again.
+  bool InTeardown(const Component& component) const;
   void OnReparented(GameObject& object);
   void OnLayerChanged(GameObject& object);
 
@@ -225,12 +240,17 @@ class World {
   void FreeObject(GameObject& object);
   SlotId AllocComponentSlot(Component& component);
   void AwakeComponent(Component& component);
-  void EnableTree(GameObject& object);
-  void DisableTree(GameObject& object);
+  // Awake / OnEnable / OnDisable for what changed since the component's last
+  // call; SyncTree does it for an object and the active-self objects below.
+  void SyncComponent(Component& component);
+  void SyncTree(GameObject& object);
   void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
   void ProcessPendingDestroys();
+  void LoadRequestedScene();
+  void RunPendingStarts();
   void RunFixedSteps();
-  void RunStartsAndUpdates();
+  void RunUpdates();
   void RunLateUpdates();
   template <class Fn>
   void ForEachLive(std::vector<SlotId>& list, Fn&& fn);
@@ -255,6 +275,9 @@ class World {
   std::vector<ObjectRef> pendingDestroy_;
   std::vector<SlotId> pendingComponentDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
+  // Objects and components whose teardown has begun and that are not freed yet.
+  std::unordered_set<const GameObject*> tearingDown_;
+  std::unordered_set<const Component*> tearingDownComponents_;
 
   Scheduler scheduler_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
@@ -267,7 +290,7 @@ class World {
   std::mt19937 random_{12345u};
 
   SceneLoader sceneLoader_;
-  std::optional<std::string> pendingScene_;
+  std::vector<std::string> requestedScenes_;  // this frame's, in the order asked
   bool quitRequested_ = false;
   std::string sceneName_;
 

@@ -59,7 +59,9 @@
 // transitions  optional, checked every frame in file order. "from" is a state
 //              name or "Any" (any state); "to" a state name. It fires when all
 //              its "conditions" hold and, with "hasExitTime" (default false),
-//              the state's normalized time has reached "exitTime" (default 1).
+//              the state's normalized time has reached "exitTime" (default 1);
+//              on a looping clip an exit time below 1 is a point of every
+//              loop, met once a loop by the frame that plays past it.
 //              A condition names a parameter and a "mode": "if" (bool is
 //              true), "ifNot" (bool is false) or "trigger" (trigger is set);
 //              the mode defaults to "trigger" for triggers and "if" for bools.
@@ -107,9 +109,12 @@ struct AnimatorStateInfo {
 // once a frame after Update and the routines, before LateUpdate, by the
 // frame's scaled time times `speed` times the state's speed, in the order the
 // animators were enabled. Each frame an animator first checks its
-// transitions (at most one fires), then plays the clip on, writes the
-// animated values and calls the events the play head crossed. Properties the
-// current state does not animate keep whatever value they have.
+// transitions without an exit time, then plays the clip on, writes the
+// animated values and calls the events the play head crossed, and then checks
+// the transitions with an exit time against the time just played (at most
+// one transition fires a frame). A state thus leaves in the frame that
+// reaches its exit time; the state it goes to starts at 0 there. Properties
+// the current state does not animate keep whatever value they have.
 //
 // A frozen animator (time scale 0, or speed 0) does nothing at all: no
 // transitions, no events, no writes. Negative speeds count as 0.

@@ -166,12 +166,24 @@ void AnimatorPlayback::Enter(int stateIndex, float fadeSeconds, Animator& owner,
   }
 }
 
-void AnimatorPlayback::EvaluateTransitions(Animator& owner) {
-  const float normalized = static_cast<float>(seconds_ / state(current_).clip.length);
+bool AnimatorPlayback::ExitTimeMet(const AnimatorTransition& t, double fromSeconds, bool fromStart) const {
+  const AnimationClip& clip = state(current_).clip;
+  const double to = seconds_ / clip.length;
+  // Past the first loop, or on a clip that holds its end: met from there on.
+  if (!clip.loop || t.exitTime >= 1) return to >= t.exitTime;
+  // Below 1 on a loop it is a point of every loop, met by the frame that
+  // plays past it (from the state's entry on, the entry itself included).
+  const double from = fromSeconds / clip.length;
+  const double lastPoint = std::floor(to - t.exitTime) + t.exitTime;  // the latest one not after `to`
+  return lastPoint >= 0 && (fromStart ? lastPoint >= from : lastPoint > from);
+}
+
+bool AnimatorPlayback::EvaluateTransitions(Animator& owner, bool withExitTime, double fromSeconds, bool fromStart) {
   for (const AnimatorTransition& t : controller_->transitions) {
+    if (t.hasExitTime != withExitTime) continue;
     if (t.from != current_ && t.from != AnimatorTransition::kAnyState) continue;
     if (t.from == AnimatorTransition::kAnyState && t.to == current_ && !t.canTransitionToSelf) continue;
-    if (t.hasExitTime && normalized < t.exitTime) continue;
+    if (t.hasExitTime && !ExitTimeMet(t, fromSeconds, fromStart)) continue;
     const bool holds = std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) {
       const bool v = Value(c.parameter);
       return c.mode == ConditionMode::IfNot ? !v : v;
@@ -180,8 +192,9 @@ void AnimatorPlayback::EvaluateTransitions(Animator& owner) {
     for (const AnimatorCondition& c : t.conditions)
       if (c.mode == ConditionMode::Trigger) SetValue(c.parameter, false);
     Enter(t.to, t.duration, owner, t.easedFade);
-    return;  // one transition a frame
+    return true;  // one transition a frame
   }
+  return false;
 }
 
 bool AnimatorPlayback::StillPlaying(const Animator& owner) const {
@@ -283,7 +296,9 @@ void AnimatorPlayback::FireEvent(const AnimationEvent& event, Animator& owner) c
 void AnimatorPlayback::Advance(float seconds, Animator& owner) {
   // An event may drop this playback from its animator; keep what it reads.
   const std::shared_ptr<const AnimatorController> keep = controller_;
-  if (!fade_.active) EvaluateTransitions(owner);
+  // Conditions set before this frame take effect at its start: the new state
+  // plays this frame's time.
+  const bool entered = !fade_.active && EvaluateTransitions(owner, false, seconds_, eventsFromStart_);
 
   const AnimatorState& s = state(current_);
   const double before = seconds_;
@@ -300,10 +315,15 @@ void AnimatorPlayback::Advance(float seconds, Animator& owner) {
   const bool fromStart = eventsFromStart_;
   eventsFromStart_ = false;
   const uint64_t entries = entries_;
+  bool playing = true;
   s.clip.ForEachEventPassed(before, seconds_, fromStart, [&](const AnimationEvent& e) {
     FireEvent(e, owner);
-    return StillPlaying(owner) && entries_ == entries;
+    return playing = StillPlaying(owner) && entries_ == entries;
   });
+  if (!playing || entered || fade_.active) return;
+  // Exit times are met by the time just played; the state they lead to
+  // starts at 0 and shows its first pose in this frame.
+  if (EvaluateTransitions(owner, true, before, fromStart)) ApplyPose(owner);
 }
 
 }  // namespace tp

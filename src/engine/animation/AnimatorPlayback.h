@@ -36,9 +36,13 @@ class AnimatorPlayback {
   AnimatorStateInfo Info() const;
   bool inTransition() const { return fade_.active; }
 
-  // One frame: transitions, then `seconds` of play (the frame time times the
-  // animator's speed, > 0), the pose, then the events passed. Stops early when
-  // an event or an active curve restarts, disables or deactivates `owner`.
+  // One frame: the transitions without an exit time (on the parameters as
+  // the frame found them), then `seconds` of play (the frame time times the
+  // animator's speed, > 0), the pose and the events passed; then, when no
+  // transition fired yet, those with an exit time, against the time just
+  // played (a state leaves in the frame that reaches its exit time, and the
+  // next one starts at 0). Stops early when an event or an active curve
+  // restarts, disables or deactivates `owner`.
   void Advance(float seconds, Animator& owner);
 
  private:
@@ -57,7 +61,11 @@ class AnimatorPlayback {
   const AnimatorState& state(int index) const { return controller_->states[static_cast<size_t>(index)]; }
   void Enter(int state, float fadeSeconds, Animator& owner, bool easedFade = false);
   std::vector<ObjectRef> Bind(const AnimationClip& clip, Animator& owner) const;
-  void EvaluateTransitions(Animator& owner);
+  // Fires the first transition of the current state, in file order, of one
+  // kind: without an exit time, or with one met by the play from
+  // `fromSeconds` to now. At most one a frame; true when one fired.
+  bool EvaluateTransitions(Animator& owner, bool withExitTime, double fromSeconds, bool fromStart);
+  bool ExitTimeMet(const AnimatorTransition& transition, double fromSeconds, bool fromStart) const;
   // False when the owner stopped playing this playback while it wrote.
   bool ApplyPose(Animator& owner);
   void FireEvent(const AnimationEvent& event, Animator& owner) const;

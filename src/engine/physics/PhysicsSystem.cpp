@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/Assert.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "platform/Log.h"
 
@@ -112,6 +113,9 @@ int PhysicsSystem::FindBodyFor(const Collider2D& collider, const Rigidbody2D* le
 
 void PhysicsSystem::AddCollider(Collider2D& collider) {
   if (collider.link_.linked()) return;
+  // The world never enables a component of an object it is freeing; one that
+  // got in would be read after it is gone.
+  TP_ASSERT(!world_.InTeardown(collider), "a collider joined the physics while its object was being destroyed");
   const int index = NewCollider();
   ColliderRecord& record = colliders_[index];
   record = ColliderRecord{};
@@ -234,6 +238,7 @@ int PhysicsSystem::ColliderIndexOf(const b2Fixture* fixture) const {
 
 void PhysicsSystem::AddBody(Rigidbody2D& rigidbody) {
   if (rigidbody.link_.linked()) return;
+  TP_ASSERT(!world_.InTeardown(rigidbody), "a rigid body joined the physics while its object was being destroyed");
   const int index = NewBody();
   BodyRecord& record = bodies_[index];
   record = BodyRecord{};

@@ -28,14 +28,15 @@ TEST_F(AnimatorStates, StartsInTheDefaultStateWhenEnabled) {
 }
 
 // Each fly trigger leads to its tagged state, which comes back to Run by exit
-// time after its clip's length at the state's and the animator's speed.
+// time after its clip's length at the state's and the animator's speed: the
+// frame that plays up to the clip's end is the state's last.
 TEST_F(AnimatorStates, FlyTriggersLeadToTaggedStatesThatReturnByThemselves) {
   const struct {
     const char* trigger;
     float speed;
     const char* state;
     const char* tag;
-    int framesInState;
+    int framesToEnd;  // frames of play, the first being the one that enters
   } cases[] = {
       {"Fly", 1, "Jump1", "Fly1", 30},  {"Fly2", 1, "Jump2", "Fly2", 15},  // Jump2 plays at speed 2
       {"Fly3", 1, "Jump3", "Fly3", 48}, {"Fly4", 1, "Jump4", "Fly4", 60},
@@ -53,10 +54,10 @@ TEST_F(AnimatorStates, FlyTriggersLeadToTaggedStatesThatReturnByThemselves) {
     EXPECT_TRUE(info.IsName(c.state)) << info.name;
     EXPECT_TRUE(info.IsTag(c.tag)) << info.tag;
     EXPECT_FALSE(a.GetBool(c.trigger));  // consumed by the transition
-    Step(c.framesInState - 1);
+    Step(c.framesToEnd - 2);
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsTag(c.tag));
     EXPECT_GE(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.9f);
-    Step();
+    Step();  // plays up to the end and leaves
     info = a.GetCurrentAnimatorStateInfo(0);
     EXPECT_TRUE(info.IsName("Run")) << info.name;
     EXPECT_TRUE(info.IsTag(""));
@@ -85,9 +86,9 @@ TEST_F(AnimatorStates, ATriggerStaysSetUntilATransitionUsesItOrItIsReset) {
     }
     return -1;
   }();
-  // 19 more frames of Jump1, a frame that enters Run (one transition a
-  // frame), then Jump2.
-  EXPECT_EQ(frames, 21);
+  // 19 more frames of Jump1, the last of which plays up to its end and
+  // enters Run, then a frame that enters Jump2 (one transition a frame).
+  EXPECT_EQ(frames, 20);
   EXPECT_FALSE(a.GetBool("Fly2"));
 
   // A reset trigger never fires.
@@ -179,9 +180,9 @@ TEST_F(AnimatorStates, PlayJumpsToAStateByNameAndIgnoresUnknownNames) {
   // Reported at once, from time 0.
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsTag("Fly3"));
   EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
-  Step(48);
+  Step(47);
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Jump3"));
-  Step();
+  Step();                                                       // the 48th frame plays up to the end of its 0.8 s
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Run"));  // and back by exit time
 
   Step(5);

@@ -132,7 +132,8 @@ TEST_F(CoreLifecycle, DisabledComponentIsAwokenButNotStartedOrUpdated) {
   off->GetComponent<CoreRecorder>()->SetEnabled(true);
   EXPECT_EQ(log.Since(1), (Lines{"Off.OnEnable"}));
   Step();
-  EXPECT_EQ(log.Since(2), (Lines{"Off.Start", "Off.Update@6", "Off.LateUpdate@6"}));
+  // Started before the frame's fixed step, so it takes part in it.
+  EXPECT_EQ(log.Since(2), (Lines{"Off.Start", "Off.FixedUpdate@6", "Off.Update@6", "Off.LateUpdate@6"}));
 }
 
 TEST_F(CoreLifecycle, InactiveObjectIsAwokenAtItsFirstActivation) {

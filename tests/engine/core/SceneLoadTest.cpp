@@ -82,6 +82,50 @@ TEST_F(CoreSceneLoad, MissingSceneIsLoggedAndTheCurrentSceneGoesOn) {
   EXPECT_NE(errors[0].find("\"Nowhere\""), std::string::npos) << errors[0];
 }
 
+// Of several requests in one frame the last that names a scene is carried out;
+// each one that names none is logged once, and a bad one never cancels a
+// good one asked for before it.
+TEST_F(CoreSceneLoad, OfSeveralRequestsInAFrameTheLastOneThatCanBeLoadedIsCarriedOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> requests;
+    const char* sceneAfter;
+    const char* rootAfter;
+    std::vector<std::string> logged;  // the names of the error lines, in order
+  };
+  const Case cases[] = {
+      {"a scene, then an unknown name", {"Game", "Nowhere"}, "Game", "Runner", {"Nowhere"}},
+      {"a scene, then two unknown names", {"Game", "Nowhere", "Elsewhere"}, "Game", "Runner", {"Elsewhere", "Nowhere"}},
+      {"an unknown name, then a scene", {"Nowhere", "Game"}, "Game", "Runner", {}},
+      {"two scenes", {"Game", "Menu"}, "Menu", "Title", {}},
+      {"only unknown names", {"Nowhere", "Elsewhere"}, "Menu", "Title", {"Elsewhere", "Nowhere"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(world.LoadSceneNow("Menu"));
+    Step();
+    const ObjectRef title(Find("Title"));
+    LogCapture capture;
+    // Asked for by the game during one frame.
+    bool asked = false;
+    title->GetComponent<CoreRecorder>()->onUpdate = [&](CoreRecorder&) {
+      if (asked) return;
+      asked = true;
+      for (const std::string& name : c.requests) SceneManager::LoadScene(name);
+    };
+    Step();
+    if (title) title->GetComponent<CoreRecorder>()->onUpdate = nullptr;
+    EXPECT_EQ(world.sceneName(), c.sceneAfter);
+    EXPECT_NE(Find(c.rootAfter), nullptr);
+    // The scene was built anew, or the old one goes on untouched.
+    EXPECT_EQ(static_cast<bool>(title), c.logged.size() == c.requests.size());
+    const std::vector<std::string> errors = capture.Matching("[error]");
+    ASSERT_EQ(errors.size(), c.logged.size()) << ::testing::PrintToString(capture.Lines());
+    for (size_t i = 0; i < errors.size(); ++i)
+      EXPECT_NE(errors[i].find("\"" + c.logged[i] + "\" cannot be loaded"), std::string::npos) << errors[i];
+  }
+}
+
 TEST_F(CoreSceneLoad, ObjectsMadeWhileTheOldSceneEndsDoNotSurviveIt) {
   // An OnDestroy that spawns (an effect, a replacement) while the scene goes.
   Find("Title")->GetComponent<CoreRecorder>()->onDestroy = [](CoreRecorder& self) {
