@@ -273,7 +273,7 @@ bool LoadStartScene(RunLoop& loop, const Options& options, const char* levelOpti
   World& world = loop.world();
   if (options.level <= 0) {
     if (world.LoadSceneNow(options.scene)) return true;
-    std::cerr << "tumblepaw: the scene \"" << options.scene << "\" cannot be loaded (see the log above)\n";
+    std::cerr << "tumblepaw: the scene \"" << LogQuote(options.scene) << "\" cannot be loaded (see the log above)\n";
     return false;
   }
   if (std::string err =

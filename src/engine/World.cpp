@@ -814,16 +814,16 @@ void World::LoadRequestedScene() {
   }
   for (size_t i : bad) {
     if (scene)
-      Log().error("scene \"{}\" cannot be loaded; loading \"{}\", asked for before it in the same frame", requests[i],
-                  requests[chosen]);
+      Log().error("scene \"{}\" cannot be loaded; loading \"{}\", asked for before it in the same frame",
+                  LogQuote(requests[i]), LogQuote(requests[chosen]));
     else
-      Log().error("scene \"{}\" cannot be loaded; staying in \"{}\"", requests[i], sceneName_);
+      Log().error("scene \"{}\" cannot be loaded; staying in \"{}\"", LogQuote(requests[i]), LogQuote(sceneName_));
   }
   if (!scene) return;
   for (size_t i = 0; i < chosen; ++i)
     if (requests[i] != requests[chosen])
-      Log().info("scene \"{}\" was asked for, then \"{}\" in the same frame; loading \"{}\"", requests[i],
-                 requests[chosen], requests[chosen]);
+      Log().info("scene \"{}\" was asked for, then \"{}\" in the same frame; loading \"{}\"", LogQuote(requests[i]),
+                 LogQuote(requests[chosen]), LogQuote(requests[chosen]));
   scheduler_.CancelAll();
   Clear();
   sceneName_ = scene->name.empty() ? requests[chosen] : scene->name;
@@ -833,7 +833,10 @@ void World::LoadRequestedScene() {
 bool World::LoadSceneNow(std::string_view name) {
   const SceneDef* scene = sceneLoader_ ? sceneLoader_(name) : nullptr;
   if (!scene) {
-    Log().error("scene \"{}\" cannot be loaded; staying in \"{}\"", name, sceneName_);
+    // The loader has said what is wrong with the file. With a scene running
+    // the game goes on in it; with none yet the caller says what it does.
+    if (!sceneName_.empty())
+      Log().error("scene \"{}\" cannot be loaded; staying in \"{}\"", LogQuote(name), LogQuote(sceneName_));
     return false;
   }
   scheduler_.CancelAll();
