@@ -136,9 +136,9 @@ Routine InvokeAfter(Ref<Component> target, std::string method, float delaySecond
   if (const MethodInfo* m = c->type().FindMethod(method)) {
     // Invoke passes no argument; a method that needs one is not called, and says so.
     if (std::string err = m->call(*c, Json()); !err.empty())
-      Log().warn("Invoke: {}.{} was not called: {}", c->type().name, method, err);
+      Log().warn("Invoke: {}.{} was not called: {}", c->type().name, LogQuote(method), err);
   } else {
-    Log().warn("Invoke: {} has no method \"{}\"", c->type().name, method);
+    Log().warn("Invoke: {} has no method \"{}\"", c->type().name, LogQuote(method));
   }
 }
 }  // namespace
@@ -703,7 +703,7 @@ GameObject* World::Build(const ObjectDef& def, Transform* parent, BuildList& bui
     for (const auto& [field, value] : cd.fields) {
       if (field->isReference) continue;
       if (std::string err = field->set(*c, value, nullptr); !err.empty())
-        Log().error("{}.{} on \"{}\": {}", cd.type->name, field->name, def.name, err);
+        Log().error("{}.{} on \"{}\": {}", cd.type->name, field->name, LogQuote(def.name), err);
     }
     obj.Attach(std::move(c), *cd.type, false);
   }

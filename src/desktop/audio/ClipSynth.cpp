@@ -418,7 +418,8 @@ ClipSet ClipSynth::LoadAssets() {
   }
   for (const std::string& e : set.errors) Log().error("{}", e);
   for (const SynthClip& c : set.clips) {
-    if (c.peak > 1) Log().warn("sound clip \"{}\" peaks at {:.2f} of full scale and is clipped", c.name, c.peak);
+    if (c.peak > 1)
+      Log().warn("sound clip \"{}\" peaks at {:.2f} of full scale and is clipped", LogQuote(c.name), c.peak);
     AudioClipRef::SetLength(c.name, c.seconds());
   }
   return set;

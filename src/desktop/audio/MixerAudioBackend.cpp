@@ -99,14 +99,14 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 void MixerAudioBackend::AddClip(const SynthClip& clip) {
   if (clip.samples.empty() || (clip.channels != 1 && clip.channels != 2)) {
-    Log().error("sound clip \"{}\": nothing to play ({} channels, {} samples)", clip.name, clip.channels,
+    Log().error("sound clip \"{}\": nothing to play ({} channels, {} samples)", LogQuote(clip.name), clip.channels,
                 clip.samples.size());
     return;
   }
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), ClipSynth::kSampleRate, deviceFormat_,
                         static_cast<Uint8>(deviceChannels_), deviceRate_) < 0) {
-    Log().error("sound clip \"{}\": cannot convert for the device: {}", clip.name, SDL_GetError());
+    Log().error("sound clip \"{}\": cannot convert for the device: {}", LogQuote(clip.name), SDL_GetError());
     return;
   }
   const size_t bytes = clip.samples.size() * sizeof(int16_t);
@@ -117,14 +117,14 @@ void MixerAudioBackend::AddClip(const SynthClip& clip) {
   cvt.buf = c.pcm.data();
   cvt.len = static_cast<int>(bytes);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-    Log().error("sound clip \"{}\": cannot convert for the device: {}", clip.name, SDL_GetError());
+    Log().error("sound clip \"{}\": cannot convert for the device: {}", LogQuote(clip.name), SDL_GetError());
     clips_.erase(clip.name);
     return;
   }
   c.pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
   c.chunk = Mix_QuickLoad_RAW(c.pcm.data(), static_cast<Uint32>(c.pcm.size()));
   if (!c.chunk) {
-    Log().error("sound clip \"{}\": the mixer refused it: {}", clip.name, Mix_GetError());
+    Log().error("sound clip \"{}\": the mixer refused it: {}", LogQuote(clip.name), Mix_GetError());
     clips_.erase(clip.name);
   }
 }
@@ -135,7 +135,8 @@ Mix_Chunk* MixerAudioBackend::Chunk(const AudioClipRef& clip) {
   auto it = clips_.find(clip.name);
   if (it != clips_.end()) return it->second.chunk;
   if (unknownLogged_.insert(clip.name).second)
-    Log().warn("sound: no clip \"{}\" (no recipe in {}); it plays nothing", clip.name, ClipSynth::kRecipeFile);
+    Log().warn("sound: no clip \"{}\" (no recipe in {}); it plays nothing", LogQuote(clip.name),
+               ClipSynth::kRecipeFile);
   return nullptr;
 }
 

@@ -141,7 +141,7 @@ AtlasSprite& SpriteAtlas::Acquire(const std::string& name, float displayWidth, f
   Entry& entry = entries_[name];
   entry.name = name;
   if (!SafeName(name)) {
-    Log().warn("sprite \"{}\": not a sprite name (it leaves the sprite folder); drawing a placeholder", name);
+    Log().warn("sprite \"{}\": not a sprite name (it leaves the sprite folder); drawing a placeholder", LogQuote(name));
     MakePlaceholder(entry);
     return entry;
   }
@@ -151,7 +151,7 @@ AtlasSprite& SpriteAtlas::Acquire(const std::string& name, float displayWidth, f
     if (auto candidate = extraRoot_ / "Sprites" / (name + ".svg"); std::filesystem::is_regular_file(candidate, ec))
       file = candidate;
   if (!file) {
-    Log().warn("sprite \"{}\": no file Sprites/{}.svg; drawing a placeholder", name, name);
+    Log().warn("sprite \"{}\": no file Sprites/{}.svg; drawing a placeholder", LogQuote(name), LogQuote(name));
     MakePlaceholder(entry);
     return entry;
   }
@@ -187,8 +187,8 @@ void SpriteAtlas::Sharpen(AtlasSprite& sprite, float displayWidth, float display
   Entry& entry = static_cast<Entry&>(sprite);
   if (!Rasterise(entry, side)) {
     // Keep the smaller raster, and do not try again every frame.
-    Log().warn("sprite \"{}\": cannot rasterise at {} pixels ({}); keeping {} pixels", entry.name, side, SDL_GetError(),
-               entry.rasterSide);
+    Log().warn("sprite \"{}\": cannot rasterise at {} pixels ({}); keeping {} pixels", LogQuote(entry.name), side,
+               SDL_GetError(), entry.rasterSide);
     entry.rasterSide = kMaxRasterSide;
   }
 }

@@ -19,11 +19,11 @@ float AudioSource::EffectiveVolume() const { return mute ? 0.0f : std::clamp(vol
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) {
-    Log().warn("AudioSource on \"{}\": cannot play while disabled or inactive", gameObject().name);
+    Log().warn("AudioSource on \"{}\": cannot play while disabled or inactive", LogQuote(gameObject().name));
     return;
   }
   if (!clip) {
-    Log().warn("AudioSource on \"{}\": Play without a clip", gameObject().name);
+    Log().warn("AudioSource on \"{}\": Play without a clip", LogQuote(gameObject().name));
     return;
   }
   sentVolume_ = EffectiveVolume();
@@ -38,11 +38,11 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
   if (!isActiveAndEnabled()) {
-    Log().warn("AudioSource on \"{}\": cannot play while disabled or inactive", gameObject().name);
+    Log().warn("AudioSource on \"{}\": cannot play while disabled or inactive", LogQuote(gameObject().name));
     return;
   }
   if (!oneShot) {
-    Log().warn("AudioSource on \"{}\": PlayOneShot without a clip", gameObject().name);
+    Log().warn("AudioSource on \"{}\": PlayOneShot without a clip", LogQuote(gameObject().name));
     return;
   }
   const float v = std::clamp(EffectiveVolume() * volumeScale, 0.0f, 1.0f);

@@ -41,7 +41,7 @@ void BoxCollider2D::SetSizeField(SizeField value) { SetSize(value.value); }
 
 void BoxCollider2D::SetSize(Vector2 size) {
   if (std::string err = CheckSize(size); !err.empty()) {
-    Log().error("BoxCollider2D on \"{}\": size ({}, {}) refused: {}", gameObject().name, size.x, size.y, err);
+    Log().error("BoxCollider2D on \"{}\": size ({}, {}) refused: {}", LogQuote(gameObject().name), size.x, size.y, err);
     return;
   }
   size_ = size;

@@ -43,7 +43,7 @@ void CircleCollider2D::SetRadiusField(RadiusField value) { SetRadius(value.value
 
 void CircleCollider2D::SetRadius(float radius) {
   if (std::string err = CheckRadius(radius); !err.empty()) {
-    Log().error("CircleCollider2D on \"{}\": radius {} refused: {}", gameObject().name, radius, err);
+    Log().error("CircleCollider2D on \"{}\": radius {} refused: {}", LogQuote(gameObject().name), radius, err);
     return;
   }
   radius_ = radius;

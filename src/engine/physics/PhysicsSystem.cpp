@@ -207,7 +207,7 @@ void PhysicsSystem::BuildFixture(int colliderIndex) {
   if (!BuildShape(record.collider->LocalOutline(), record.scale, record.placement, built, why)) {
     if (!record.warned)
       Log().warn("{} on \"{}\" takes no part in physics: {}", record.collider->type().name,
-                 record.collider->gameObject().name, why);
+                 LogQuote(record.collider->gameObject().name), why);
     record.warned = true;
     return;
   }

@@ -39,7 +39,7 @@ std::string PolygonCollider2D::CheckPoints(const std::vector<Vector2>& points) {
 
 std::string PolygonCollider2D::SetPoints(std::vector<Vector2> points) {
   if (std::string err = CheckPoints(points); !err.empty()) {
-    Log().error("PolygonCollider2D on \"{}\": outline refused: {}", gameObject().name, err);
+    Log().error("PolygonCollider2D on \"{}\": outline refused: {}", LogQuote(gameObject().name), err);
     return err;
   }
   points_ = std::move(points);

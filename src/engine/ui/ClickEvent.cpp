@@ -62,7 +62,8 @@ void CallBinding(const MethodBinding& b) {
     return;
   }
   if (std::string err = method->call(*component, b.arg); !err.empty())
-    Log().warn("click: {}.{} on \"{}\": {}", component->type().name, b.method, PathOf(*target), err);
+    Log().warn("click: {}.{} on \"{}\": {}", component->type().name, LogQuote(b.method), LogQuote(PathOf(*target)),
+               err);
 }
 
 std::string ReadBinding(const Json& e, MethodBinding& out, BuildContext* ctx) {
