@@ -640,6 +640,23 @@ void World::Step(double frameSeconds) {
   // A frame inside a frame would run passes over lists that are being iterated.
   TP_ASSERT(!inFrame_, "World::Step was called from inside a frame of the same world");
   inFrame_ = true;
+  try {
+    StepFrame(frameSeconds);
+  } catch (...) {
+    // Game code threw out of the frame: the rest of the frame is dropped, and
+    // the world is left between frames again, so that its caller can still
+    // clear it, save and end in order.
+    iterating_ = 0;
+    inFixedStep_ = false;
+    inFrame_ = false;
+    input_.Clear();
+    givenInput_ = {};
+    throw;
+  }
+  inFrame_ = false;
+}
+
+void World::StepFrame(double frameSeconds) {
   MakeCurrent();
   // Destroys asked for between frames (tools, tests, the scenario runner) belong
   // to the end of the frame before: the objects do not play another frame.
@@ -682,7 +699,6 @@ void World::Step(double frameSeconds) {
   steppedInput_ = std::move(givenInput_);
   givenInput_ = {};
   LoadRequestedScene();
-  inFrame_ = false;
 }
 
 // ---- World: building --------------------------------------------------------

@@ -249,6 +249,7 @@ class World {
   void ProcessPendingDestroys();
   void LoadRequestedScene();
   void RunPendingStarts();
+  void StepFrame(double frameSeconds);  // Step without its guard
   void RunFixedSteps();
   void RunUpdates();
   void RunLateUpdates();

@@ -1,5 +1,7 @@
 // The order in which components hear about their life: Awake, OnEnable,
 // Start, the per-frame calls, OnDisable and OnDestroy.
+#include <stdexcept>
+
 #include "engine/core/WorldFixture.h"
 
 namespace tp::coretest {
@@ -253,6 +255,25 @@ TEST_F(CoreLifecycle, OnEnableAndOnDisableFollowActivationChanges) {
     a.act();
     EXPECT_EQ(log.Since(mark), a.heard);
   }
+}
+
+TEST_F(CoreLifecycle, AFrameThatGameCodeThrowsOutOfLeavesTheWorldBetweenFrames) {
+  // The caller (a script, the app) catches and still clears the world and
+  // saves; the world must be usable for that, and for further frames.
+  CoreRecorder& r = Record(Spawn("R"));
+  bool throwNow = false;
+  r.onUpdate = [&](CoreRecorder&) {
+    if (throwNow) throw std::runtime_error("update blew up");
+  };
+  Step();
+  throwNow = true;
+  EXPECT_THROW(Step(), std::runtime_error);
+  throwNow = false;
+  log.Clear();
+  Step();
+  EXPECT_TRUE(log.Has("R.Update@3")) << "the next frame plays";
+  world.Clear();  // no frame pass is still marked as running
+  EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
 }  // namespace
