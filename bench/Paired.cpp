@@ -34,17 +34,17 @@ void Report(Row row) {
 }
 
 void PrintTable() {
-  std::printf("\n%-28s %-22s %12s %12s %8s %10s %5s\n", "benchmark", "sizes", "engine", "baseline", "ratio", "target",
+  std::printf("\n%-27s %-36s %12s %12s %8s %10s %5s\n", "benchmark", "sizes", "engine", "baseline", "ratio", "target",
               "met?");
-  std::printf("%s\n", std::string(103, '-').c_str());
+  std::printf("%s\n", std::string(117, '-').c_str());
   for (const Row& r : Rows()) {
     if (!r.note.empty()) {
-      std::printf("%-28s %-22s not measured: %s\n", r.benchmark.c_str(), r.sizes.c_str(), r.note.c_str());
+      std::printf("%-27s %-36s not measured: %s\n", r.benchmark.c_str(), r.sizes.c_str(), r.note.c_str());
       continue;
     }
     char ratio[16] = "-";
     if (r.ratio > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", r.ratio);
-    std::printf("%-28s %-22s %12s %12s %8s %10s %5s\n", r.benchmark.c_str(), r.sizes.c_str(), Time(r.engine).c_str(),
+    std::printf("%-27s %-36s %12s %12s %8s %10s %5s\n", r.benchmark.c_str(), r.sizes.c_str(), Time(r.engine).c_str(),
                 Time(r.baseline).c_str(), ratio, r.target.empty() ? "-" : r.target.c_str(),
                 r.target.empty() ? "" : (r.met ? "yes" : "NO"));
   }

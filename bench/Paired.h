@@ -48,7 +48,7 @@ struct Row {
   bool absolute = false;  // the target is on `engine` in seconds, not on the ratio
   std::string target;     // as printed
   bool met = false;
-  std::string note;       // an error: the row was not measured
+  std::string note;  // an error: the row was not measured
 };
 
 // Adds or replaces (Google Benchmark runs a function more than once) a row.
