@@ -9,10 +9,12 @@
 // recording backend, as in a headless run of the game. The autoplay bot
 // (bot/AutoPlayer) taps for the character for kBotFrames, so it runs, turns
 // at arrows and crosses the level's markers (each a save); then the bot lets
-// go and the character dies at the next arrow. Every frame from the one that
-// places the character to the one it dies in is timed: placement, turns, the
-// marker saves and the death are all in. The restart (a fresh store, the
-// scene loaded again, the level started again) is not timed. Every attempt
+// go and the character dies at the next arrow. Every frame from the one after
+// the character is placed to the one it dies in is timed: its Start, the
+// level-up marker it stands on and the save that makes, the turns, the later
+// markers' saves and the death are all in. The restart (a fresh store, the
+// scene loaded again, the level placed, the character placed) is not timed:
+// the engine side has no scene load to set against it. Every attempt
 // is the same run: same seed, same empty store, same taps.
 //
 // Engine side: the same level's scene and colliders stepped with the game's
@@ -141,8 +143,9 @@ class PlayRun {
   const std::string& error() const { return error_; }
   bool NeedsRestart() const { return framesLeft_ <= 0; }
 
-  // A fresh attempt at the level, stepped until the character has run
-  // kWarmUpFrames. False (with error() set) when it does not start.
+  // A fresh attempt at the level, stepped until the character is placed (the
+  // frame that places it is the first one timed after this). False (with
+  // error() set) when it does not start.
   bool Restart() {
     world_.MakeCurrent();
     process_.store->DeleteAll();

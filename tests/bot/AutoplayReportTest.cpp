@@ -1,12 +1,13 @@
-#include "bot/AutoplayReport.h"
-
 #include <gtest/gtest.h>
+
+#include "bot/AutoplayReport.h"
 
 namespace tp::autoplay {
 namespace {
 
 TEST(AutoplayReport, SpeedLineGivesGameTimeOverWallTimeAndPeakMemory) {
-  EXPECT_EQ(SpeedLine(3064, 1.02, 87245), "autoplay: 3064 s of game time in 1.0 s: 3004x real time; peak memory 85.2 MiB");
+  EXPECT_EQ(SpeedLine(3064, 1.02, 87245),
+            "autoplay: 3064 s of game time in 1.0 s: 3004x real time; peak memory 85.2 MiB");
 }
 
 TEST(AutoplayReport, SpeedLineLeavesOutWhatIsNotKnown) {
