@@ -28,9 +28,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The start-up comparison first, so that the table of ratios that tp_bench
+# prints after its benchmarks is the last thing on the screen.
 bench: build
-	xvfb-run -a -s "-screen 0 720x1280x24" $(BUILD)/bench/tp_bench
 	xvfb-run -a -s "-screen 0 720x1280x24" bench/startup.sh $(BUILD)/tumblepaw $(BUILD)/bench/tp_bare_window
+	xvfb-run -a -s "-screen 0 720x1280x24" $(BUILD)/bench/tp_bench
 
 # The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

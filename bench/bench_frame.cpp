@@ -1,20 +1,29 @@
-// Cost of one game frame against bare Box2D doing the same physics.
+// The engine's frame against bare Box2D doing the same physics the best way
+// Box2D offers, paired in one loop (Paired.h).
 //
-// BM_EngineFrame: a world like a level in play: 500 static trigger tiles
-// along a track, the runner (a Rigidbody2D with a box) that line-casts ahead
-// from its Update and hears the tiles it crosses, 50 components with a
-// trivial Update and 10 routines that wait a frame in a loop. One iteration
-// is World::Step(0.02): exactly one fixed step per frame.
+// Engine side: a world like a level in play: <tiles> static trigger tiles
+// along a track (one object with a BoxCollider2D each, as levels make them)
+// and the runner (a Rigidbody2D with a box) that line-casts ahead from its
+// Update and hears the tiles it crosses. One call is World::Step(0.02):
+// exactly one fixed step, then Update.
 //
-// BM_RawBox2DStep: the same 500 static sensor boxes (one static body each, as
-// the engine makes them) and one dynamic body in a bare b2World; one
-// iteration is one b2World::Step(0.02f, 8, 3) plus one ray cast.
+// Baseline: the same shapes as a Box2D program would lay them out: every tile
+// box a sensor fixture of ONE static body (Box2D then has one body to walk,
+// not <tiles>), the runner a dynamic body, a contact listener that notes each
+// tile entered. One call is one b2World::Step(0.02f, 8, 3) and the same line
+// cast with the same rules as Physics2D::Linecast: a shape that contains the
+// start point is the hit, and then no ray is cast (Box2D's rays do not see a
+// shape from inside it); otherwise the nearest hit along the ray.
 //
-// The engine's own cost per frame is the difference; the target is an
-// engine frame of at most twice the raw step.
+// Targets: the engine frame within 1.5x of the baseline at every size, and
+// flat: the 4000-tile frame within 1.3x of the 100-tile frame.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <map>
+#include <memory>
+
+#include "Paired.h"
 #include "engine/World.h"
 #include "platform/Physics.h"
 
@@ -22,119 +31,181 @@ namespace {
 
 using namespace tp;
 
-constexpr int kTiles = 500;
 constexpr float kTileSpacing = 1.0f;
 constexpr float kRunnerSpeed = 5.0f;
-constexpr float kTrackEnd = (kTiles - 5) * kTileSpacing;
 constexpr float kLookAhead = 1.0f;
-constexpr int kIdleComponents = 50;
-constexpr int kRoutines = 10;
+constexpr float kCastFrom = 0.3f;  // ahead of the runner's centre, outside its own box
+constexpr int kCallsPerRound = 20;
+constexpr int kRounds = 300;
 
-// The runner's brain: looks ahead every frame and counts the tiles it enters;
-// goes back to the start at the end of the track.
+float TrackEnd(int tiles) { return static_cast<float>(tiles - 5) * kTileSpacing; }
+
 class BenchRunner : public Component {
  public:
+  float trackEnd = 0;
   int hits = 0, enters = 0;
   void Update() override {
     const Vector3 p = transform().position();
-    if (RaycastHit2D hit = Physics2D::Linecast({p.x + 0.3f, p.y}, {p.x + 0.3f + kLookAhead, p.y})) hits += 1;
-    if (p.x > kTrackEnd) transform().SetPosition({0, p.y, p.z});
+    if (Physics2D::Linecast({p.x + kCastFrom, p.y}, {p.x + kCastFrom + kLookAhead, p.y})) ++hits;
+    if (p.x > trackEnd) transform().SetPosition({0, p.y, p.z});
   }
   void OnTriggerEnter2D(Collider2D&) override { ++enters; }
 };
 
-class BenchIdle : public Component {
- public:
-  int frames = 0;
-  void Update() override { ++frames; }
-};
-
-Routine WaitFramesForever(int* counter) {
-  for (;;) {
-    ++*counter;
-    co_await NextFrame{};
+struct EngineSide {
+  explicit EngineSide(int tiles) {
+    world.MakeCurrent();
+    for (int i = 0; i < tiles; ++i) {
+      GameObject& tile = world.CreateObject("Tile");
+      tile.transform().SetPosition({static_cast<float>(i) * kTileSpacing, 0});
+      tile.AddComponent<BoxCollider2D>().SetIsTrigger(true);
+    }
+    GameObject& runner = world.CreateObject("Runner");
+    runner.AddComponent<BoxCollider2D>().SetSize({0.5f, 0.5f});
+    Rigidbody2D& body = runner.AddComponent<Rigidbody2D>();
+    body.SetVelocity({kRunnerSpeed, 0});
+    brain = &runner.AddComponent<BenchRunner>();
+    brain->trackEnd = TrackEnd(tiles);
+    for (int i = 0; i < 10; ++i) world.Step(0.02);  // Starts run
   }
-}
-
-class BenchRoutines : public Component {
- public:
-  int resumes = 0;
-  void Start() override {
-    for (int i = 0; i < kRoutines; ++i) StartCoroutine(WaitFramesForever(&resumes));
+  void Frame() {
+    world.MakeCurrent();
+    world.Step(0.02);
   }
-};
-
-void BM_EngineFrame(benchmark::State& state) {
   World world;
-  for (int i = 0; i < kTiles; ++i) {
-    GameObject& tile = world.CreateObject("Tile");
-    tile.transform().SetPosition({i * kTileSpacing, 0});
-    tile.AddComponent<BoxCollider2D>().SetIsTrigger(true);
-  }
-  GameObject& runner = world.CreateObject("Runner");
-  runner.AddComponent<BoxCollider2D>().SetSize({0.5f, 0.5f});
-  runner.AddComponent<Rigidbody2D>().SetVelocity({kRunnerSpeed, 0});
-  auto& brain = runner.AddComponent<BenchRunner>();
-  for (int i = 0; i < kIdleComponents; ++i) world.CreateObject("Idle").AddComponent<BenchIdle>();
-  auto& routines = world.CreateObject("Routines").AddComponent<BenchRoutines>();
-  for (int i = 0; i < 10; ++i) world.Step(0.02);  // Starts run, routines begin
+  BenchRunner* brain = nullptr;
+};
 
-  const int hitsBefore = brain.hits, entersBefore = brain.enters;
-  for (auto _ : state) world.Step(0.02);
-  state.counters["casts_hit"] = benchmark::Counter(brain.hits - hitsBefore, benchmark::Counter::kAvgIterations);
-  state.counters["tile_enters"] = benchmark::Counter(brain.enters - entersBefore, benchmark::Counter::kAvgIterations);
-  benchmark::DoNotOptimize(routines.resumes);
-}
-BENCHMARK(BM_EngineFrame);
+class EnterCounter : public b2ContactListener {
+ public:
+  void BeginContact(b2Contact* contact) override {
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) ++enters;
+  }
+  int enters = 0;
+};
+
+class StartInside : public b2QueryCallback {
+ public:
+  explicit StartInside(b2Vec2 point) : point_(point) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    if (!fixture->TestPoint(point_)) return true;
+    found = fixture;
+    return false;
+  }
+  b2Fixture* found = nullptr;
+
+ private:
+  b2Vec2 point_;
+};
 
 class ClosestHit : public b2RayCastCallback {
  public:
   float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override {
-    hit = fixture;
+    found = fixture;
     return fraction;
   }
-  b2Fixture* hit = nullptr;
+  b2Fixture* found = nullptr;
 };
 
-void BM_RawBox2DStep(benchmark::State& state) {
-  b2World world(b2Vec2(0, -9.81f));
-  b2PolygonShape tileShape;
-  tileShape.SetAsBox(0.5f, 0.5f);
-  for (int i = 0; i < kTiles; ++i) {
-    b2BodyDef def;
-    def.position.Set(i * kTileSpacing, 0);
-    b2Body* body = world.CreateBody(&def);
-    b2FixtureDef fixture;
-    fixture.shape = &tileShape;
-    fixture.isSensor = true;
-    body->CreateFixture(&fixture);
+struct RawSide {
+  explicit RawSide(int tiles) : world(b2Vec2(0, -9.81f)), trackEnd(TrackEnd(tiles)) {
+    world.SetContactListener(&listener);
+    b2BodyDef trackDef;
+    b2Body* track = world.CreateBody(&trackDef);
+    for (int i = 0; i < tiles; ++i) {
+      b2PolygonShape box;
+      box.SetAsBox(0.5f, 0.5f, b2Vec2(static_cast<float>(i) * kTileSpacing, 0), 0);
+      b2FixtureDef fixture;
+      fixture.shape = &box;
+      fixture.isSensor = true;
+      track->CreateFixture(&fixture);
+    }
+    b2BodyDef runnerDef;
+    runnerDef.type = b2_dynamicBody;
+    runnerDef.fixedRotation = true;
+    runnerDef.gravityScale = 0;
+    runnerDef.linearVelocity.Set(kRunnerSpeed, 0);
+    runner = world.CreateBody(&runnerDef);
+    b2PolygonShape runnerShape;
+    runnerShape.SetAsBox(0.25f, 0.25f);
+    b2FixtureDef runnerFixture;
+    runnerFixture.shape = &runnerShape;
+    runnerFixture.density = 1;
+    runner->CreateFixture(&runnerFixture);
+    for (int i = 0; i < 10; ++i) Frame();
   }
-  b2BodyDef runnerDef;
-  runnerDef.type = b2_dynamicBody;
-  runnerDef.allowSleep = false;
-  runnerDef.fixedRotation = true;
-  runnerDef.gravityScale = 0;
-  runnerDef.linearVelocity.Set(kRunnerSpeed, 0);
-  b2Body* runner = world.CreateBody(&runnerDef);
-  b2PolygonShape runnerShape;
-  runnerShape.SetAsBox(0.25f, 0.25f);
-  b2FixtureDef runnerFixture;
-  runnerFixture.shape = &runnerShape;
-  runnerFixture.density = 1;
-  runner->CreateFixture(&runnerFixture);
-  for (int i = 0; i < 10; ++i) world.Step(0.02f, 8, 3);
-
-  int hits = 0;
-  for (auto _ : state) {
+  void Frame() {
     world.Step(0.02f, 8, 3);
     const b2Vec2 p = runner->GetPosition();
-    ClosestHit ray;
-    world.RayCast(&ray, b2Vec2(p.x + 0.3f, p.y), b2Vec2(p.x + 0.3f + kLookAhead, p.y));
-    if (ray.hit) ++hits;
-    if (p.x > kTrackEnd) runner->SetTransform(b2Vec2(0, p.y), 0);
+    const b2Vec2 p1(p.x + kCastFrom, p.y), p2(p.x + kCastFrom + kLookAhead, p.y);
+    StartInside inside(p1);
+    b2AABB box;
+    box.lowerBound = p1 - b2Vec2(b2_epsilon, b2_epsilon);
+    box.upperBound = p1 + b2Vec2(b2_epsilon, b2_epsilon);
+    world.QueryAABB(&inside, box);
+    if (inside.found) {
+      ++hits;
+    } else {
+      ClosestHit ray;
+      world.RayCast(&ray, p1, p2);
+      if (ray.found) ++hits;
+    }
+    if (p.x > trackEnd) runner->SetTransform(b2Vec2(0, p.y), 0);
   }
-  state.counters["casts_hit"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+  b2World world;
+  EnterCounter listener;
+  b2Body* runner = nullptr;
+  float trackEnd;
+  int hits = 0;
+};
+
+std::map<int, double>& EngineFrameByTiles() {
+  static std::map<int, double> times;
+  return times;
 }
-BENCHMARK(BM_RawBox2DStep);
+
+void BM_FrameOverBox2D(benchmark::State& state) {
+  const int tiles = static_cast<int>(state.range(0));
+  auto engine = std::make_unique<EngineSide>(tiles);
+  auto raw = std::make_unique<RawSide>(tiles);
+  const int engineHits = engine->brain->hits, rawHits = raw->hits;
+  const int engineEnters = engine->brain->enters, rawEnters = raw->listener.enters;
+  const bench::PairedTimes t = bench::RunPaired(
+      state, bench::Clock::kCpu, kCallsPerRound, [&] { engine->Frame(); }, [&] { raw->Frame(); });
+  // Both sides must have done the same work: the same casts hit, about as
+  // many tiles entered (the engine's tile may start its contact a step apart).
+  const int eh = engine->brain->hits - engineHits, rh = raw->hits - rawHits;
+  const int ee = engine->brain->enters - engineEnters, re = raw->listener.enters - rawEnters;
+  state.counters["casts_hit"] = eh;
+  state.counters["tile_enters"] = ee;
+  const std::string sizes = std::to_string(tiles) + " tiles";
+  bench::Row row = bench::RatioRow("engine frame / Box2D", sizes, t, 1.5);
+  if (eh != rh || std::abs(ee - re) > 2 + re / 50)
+    row.note = "the sides differ: " + std::to_string(eh) + "/" + std::to_string(rh) + " casts hit, " +
+               std::to_string(ee) + "/" + std::to_string(re) + " tiles entered";
+  bench::Report(row);
+  EngineFrameByTiles()[tiles] = t.engine;
+  const auto& times = EngineFrameByTiles();
+  if (tiles == 4000 && times.contains(100) && times.at(100) > 0) {
+    bench::Row flat;
+    flat.benchmark = "engine frame flatness";
+    flat.sizes = "4000 / 100 tiles";
+    flat.engine = t.engine;
+    flat.baseline = times.at(100);
+    flat.ratio = t.engine / times.at(100);
+    flat.limit = 1.3;
+    flat.target = "<= 1.3x";
+    flat.met = flat.ratio <= 1.3;
+    bench::Report(flat);
+  }
+}
+BENCHMARK(BM_FrameOverBox2D)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

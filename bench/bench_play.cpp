@@ -1,41 +1,35 @@
 // Cost of one headless frame of the game in play against the engine alone
-// doing the same level.
+// doing the same level, paired in one loop (Paired.h).
 //
-// BM_PlayFrame/<level>: the scene LevelGame with level <level> started in it
-// as `play N` does (the scene's first frame, then a press on the level's map
-// button, with the level open and the help panel already closed once):
-// every game component of the scene (the camera's FollowCamera,
-// RotationCamera, ChangeColorCamera and Animator; SoundManager, ScoreManager,
-// GameManager, UIManager, LevelManager, LevelLoader, CharacterManager), the
-// level template placed by the loader, and character 0 from its template
-// (PlayerController, Rigidbody2D, trigger CircleCollider2D, Animator,
-// AudioSource, its sprite). Settings come from a SQLite store in a temporary
-// folder, sounds go to the recording backend with their lengths known, as in
-// a headless run of the game. One iteration is one World::Step(1/60) while the
-// character runs, untouched, up the level's first straight.
+// Play side: the scene LevelGame with level <level> started in it as `play N`
+// does (the scene's first frame, then a press on the level's map button, with
+// the help panel already closed once): every game component of the scene, the
+// level template placed by the loader, and character 0 from its template.
+// Settings come from a SQLite store in a temporary folder, sounds go to the
+// recording backend, as in a headless run of the game. The autoplay bot
+// (bot/AutoPlayer) taps for the character for kBotFrames, so it runs, turns
+// at arrows and crosses the level's markers (each a save); then the bot lets
+// go and the character dies at the next arrow. Every frame from the one after
+// the character is placed to the one it dies in is timed: its Start, the
+// level-up marker it stands on and the save that makes, the turns, the later
+// markers' saves and the death are all in. The restart (a fresh store, the
+// scene loaded again, the level placed, the character placed) is not timed:
+// the engine side has no scene load to set against it. Every attempt
+// is the same run: same seed, same empty store, same taps.
 //
-// Nobody taps, so the character dies at the level's first arrow. The frames
-// timed are those between kWarmUpFrames after the character is placed (its
-// Start, the level-up marker it stands on and the progress save that marker
-// makes) and kMarginFrames before the frame it would die in; the restart
-// (a fresh store, the scene loaded again, the level started again) runs with
-// the timer paused. Every run is the same run: same seed, same empty store.
+// Engine side: the same level's scene and colliders stepped with the game's
+// components left out rather than disabled: a disabled component still has
+// its Start, its trigger messages and its routines, and those are the game's
+// logic we want out of the engine's number. So: the level template without
+// the game's component kinds, placed where the loader places it; the play
+// scene's camera object with the engine's components only; character 0 from
+// its template with its body, collider, sprite, animator and audio source but
+// no PlayerController. The character's body is put, each frame, where the
+// game's character was in the same frame of a trial run, with the velocity
+// that takes it to the next frame's place, so it crosses the same tiles and
+// its trigger contacts are the game's.
 //
-// BM_EngineFrameSameLevel/<level>: the same level, camera and character with
-// only the engine's own components: the level template without its LevelInfo
-// and LevelString, placed where the loader places it; the play scene's camera
-// object (Camera, its decoration sprites, the Animator that turns it) without
-// FollowCamera, RotationCamera and ChangeColorCamera; character 0 from its
-// template (Rigidbody2D, trigger CircleCollider2D, sprite, Animator in its run
-// state, AudioSource) without PlayerController, moved at the character's mean
-// speed over the same stretch of track. The other game objects of the scene
-// (sound, score, managers) are left out. One iteration is one
-// World::Step(1/60); taking the body back to the start of the stretch is not
-// timed.
-//
-// BM_PlayOverEngine/<level>: both in each iteration, timed apart; "ratio" is
-// play time over engine time. The target is a ratio of at most 1.5: the
-// game's own logic adds at most half of the engine's frame.
+// Ratio: play frame over engine frame; target at most 1.3 on every level.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -44,13 +38,16 @@
 #include <string>
 #include <vector>
 
+#include "Paired.h"
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
+#include "bot/AutoPlayer.h"
 #include "core/StoreKeys.h"
 #include "core/TrackGeometry.h"
 #include "desktop/audio/ClipSynth.h"
 #include "engine/Assets.h"
 #include "engine/DataReader.h"
+#include "engine/FrameInput.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "flow/LevelButtonPress.h"
@@ -72,12 +69,9 @@ constexpr uint32_t kSeed = 1;  // the game's default --seed
 constexpr const char* kScene = "LevelGame";
 constexpr const char* kCharacterTemplate = "Prefabs/Character/0";
 constexpr float kCameraDistance = 10.0f;  // the play screen puts the camera this far towards the viewer
-// After the placement: the character's Start, the level-up marker it stands
-// on (its contact and the save it makes) are over well within this.
-constexpr int kWarmUpFrames = 15;
-// Before the death frame: the character is clear of the death zone it is
-// heading for (0.25 s is 0.7 units at the running speed).
-constexpr int kMarginFrames = 15;
+// How long the bot plays before it lets go: long enough for turns and
+// markers on every level, short of any level's end.
+constexpr int kBotFrames = 6 * 60;
 // A level is placed and its character running long before this.
 constexpr int kMaxStartFrames = 120;
 constexpr int kMaxRunFrames = 60 * 60;
@@ -127,28 +121,19 @@ class PlayRun {
  public:
   PlayRun(Process& process, int level) : process_(process), level_(level) {
     world_.SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
-    // A trial run finds how long the character runs untouched.
+    // A trial run records where the character is in every frame until it dies.
     if (!Restart()) return;
-    start_ = Character()->transform().position();
-    std::vector<Vector3> path{start_};
-    while (Character() && static_cast<int>(path.size()) < kMaxRunFrames) {
-      world_.Step(kFrameSeconds);
-      if (GameObject* c = Character()) path.push_back(c->transform().position());
+    path_.push_back(Character()->transform().position());
+    while (Character() && static_cast<int>(path_.size()) < kMaxRunFrames) {
+      Frame();
+      if (GameObject* c = Character()) path_.push_back(c->transform().position());
     }
     if (Character()) {
-      error_ = "the character never died: the stretch timed would have no end";
+      error_ = "the character never died: the run timed would have no end";
       return;
     }
-    // path[i] is where the character was i frames after the warm-up; it was
-    // gone after frame path.size().
-    stretchFrames_ = static_cast<int>(path.size()) - kMarginFrames;
-    if (stretchFrames_ < 1) {
-      error_ = "the character died within kMarginFrames of the warm-up";
-      return;
-    }
-    end_ = path[static_cast<size_t>(stretchFrames_)];
-    // Its mean speed over the stretch, for the engine's body.
-    speed_ = (end_ - start_).Magnitude() / static_cast<float>(stretchFrames_ * kFrameSeconds);
+    stretchFrames_ = static_cast<int>(path_.size());
+    trialTaps_ = bot_.taps();
     GameObject* levelRoot = nullptr;
     for (GameObject* o : world_.FindGameObjectsWithTag("Level")) levelRoot = o;
     if (levelRoot) levelAt_ = levelRoot->transform().position();
@@ -158,8 +143,9 @@ class PlayRun {
   const std::string& error() const { return error_; }
   bool NeedsRestart() const { return framesLeft_ <= 0; }
 
-  // A fresh attempt at the level, stepped until the character has run
-  // kWarmUpFrames. False (with error() set) when it does not start.
+  // A fresh attempt at the level, stepped until the character is placed (the
+  // frame that places it is the first one timed after this). False (with
+  // error() set) when it does not start.
   bool Restart() {
     world_.MakeCurrent();
     process_.store->DeleteAll();
@@ -181,35 +167,38 @@ class PlayRun {
       error_ = "level " + std::to_string(level_) + " placed no character";
       return false;
     }
-    for (int i = 0; i < kWarmUpFrames; ++i) world_.Step(kFrameSeconds);
-    // Every attempt is the trial run again, so the character still runs here.
-    GameObject* c = Character();
-    if (!c || c->GetComponent<Rigidbody2D>()->isKinematic()) {
-      error_ = "the character did not survive the warm-up";
-      return false;
-    }
+    bot_ = AutoPlayer();
+    tap_ = false;
+    frame_ = 0;
     framesLeft_ = stretchFrames_;
     return true;
   }
 
+  // One frame with the tap the bot decided after the frame before.
   void Frame() {
+    world_.MakeCurrent();
+    FrameInput input;
+    input.tap = tap_;
+    world_.SetFrameInput(input);
     world_.Step(kFrameSeconds);
+    const bool tap = bot_.Look();
+    tap_ = tap && frame_ < kBotFrames;
+    ++frame_;
     --framesLeft_;
   }
 
-  // Checked when a stretch ends: the character ran it all.
-  bool RanTheStretch() {
+  // Checked when an attempt ends: it was the trial run again (the character
+  // died in the same frame, after as many taps).
+  bool RanTheTrial() {
     world_.MakeCurrent();
-    GameObject* c = Character();
-    return c && !c->GetComponent<Rigidbody2D>()->isKinematic();
+    return !Character() && bot_.taps() == trialTaps_;
   }
 
   World& world() { return world_; }
   int stretchFrames() const { return stretchFrames_; }
-  Vector3 start() const { return start_; }
-  Vector3 end() const { return end_; }
+  int taps() const { return trialTaps_; }
+  const std::vector<Vector3>& path() const { return path_; }
   Vector3 levelAt() const { return levelAt_; }
-  float speed() const { return speed_; }
   void CountLevelParts(int& colliders, int& sprites) {
     world_.MakeCurrent();
     for (GameObject* o : world_.FindGameObjectsWithTag("Level")) CountParts(*o, colliders, sprites);
@@ -220,10 +209,14 @@ class PlayRun {
   int level_;
   World world_;
   std::string error_;
+  AutoPlayer bot_;
+  bool tap_ = false;
+  int frame_ = 0;
+  int trialTaps_ = 0;
   int stretchFrames_ = 0;
   int framesLeft_ = 0;
-  Vector3 start_, end_, levelAt_;
-  float speed_ = 0;
+  std::vector<Vector3> path_;
+  Vector3 levelAt_;
 };
 
 // The level's template with only the engine's own component kinds.
@@ -243,7 +236,7 @@ ObjectDef EngineOnly(ObjectDef def, int& stripped) {
 // The same level for the engine alone; see the top of the file.
 class EngineRun {
  public:
-  EngineRun(const PlayRun& play, int level) : start_(play.start()), end_(play.end()) {
+  EngineRun(const PlayRun& play, int level) : path_(play.path()) {
     // Handles (and so parents, singletons) resolve in the current world only;
     // every method that looks into one of the two worlds makes it current.
     world_.MakeCurrent();
@@ -277,43 +270,39 @@ class EngineRun {
       error_ = "no camera in the play scene or no character template: " + reason;
       return;
     }
+    if (path_.size() < 2) {
+      error_ = "the play run has no path";
+      return;
+    }
+    const Vector3 start = path_.front();
     GameObject* camera = world_.Instantiate(EngineOnly(*cameraDef, stripped),
-                                            Vector3{start_.x, start_.y, start_.z - kCameraDistance}, 0.0f, nullptr);
-    GameObject* character = world_.Instantiate(EngineOnly(*characterDef, stripped), start_, 0.0f, nullptr);
+                                            Vector3{start.x, start.y, start.z - kCameraDistance}, 0.0f, nullptr);
+    GameObject* character = world_.Instantiate(EngineOnly(*characterDef, stripped), start, 0.0f, nullptr);
     body_ = character ? character->GetComponent<Rigidbody2D>() : nullptr;
     if (!camera || !body_) {
       error_ = "the camera or the character does not build for the engine alone";
       return;
     }
-    GameObject& runner = *character;
+    runner_ = character;
     stripped_ = stripped;
-    // The stretch the character ran, at its speed.
-    const Vector3 along = end_ - start_;
-    const float length = along.Magnitude();
-    if (length <= 0) {
-      error_ = "the character did not move";
-      return;
-    }
-    velocity_ = {along.x / length * play.speed(), along.y / length * play.speed()};
-    body_->SetVelocity(velocity_);
-    runner_ = &runner;
     for (int i = 0; i < 2; ++i) world_.Step(kFrameSeconds);  // Starts run
+    Reset();
   }
 
   const std::string& error() const { return error_; }
   int stripped() const { return stripped_; }
-  void Frame() { world_.Step(kFrameSeconds); }
-  // Past the end of the character's stretch.
-  bool NeedsReset() {
+  // The character's body where the game's was in this frame, heading for
+  // where it was in the next.
+  void Frame() {
     world_.MakeCurrent();
-    const Vector3 p = runner_->transform().position();
-    return (p - start_).Magnitude() >= (end_ - start_).Magnitude();
+    const size_t i = std::min(frame_, path_.size() - 2);
+    runner_->transform().SetPosition(path_[i]);
+    const Vector3 step = path_[i + 1] - path_[i];
+    body_->SetVelocity({step.x / static_cast<float>(kFrameSeconds), step.y / static_cast<float>(kFrameSeconds)});
+    world_.Step(kFrameSeconds);
+    ++frame_;
   }
-  void Reset() {
-    world_.MakeCurrent();
-    runner_->transform().SetPosition(start_);
-    body_->SetVelocity(velocity_);
-  }
+  void Reset() { frame_ = 0; }
   void CountLevelParts(int& colliders, int& sprites) {
     world_.MakeCurrent();
     for (GameObject* o : world_.FindGameObjectsWithTag("Level")) CountParts(*o, colliders, sprites);
@@ -322,10 +311,10 @@ class EngineRun {
  private:
   World world_;
   std::string error_;
-  Vector3 start_, end_;
+  std::vector<Vector3> path_;
+  size_t frame_ = 0;
   GameObject* runner_ = nullptr;
   Rigidbody2D* body_ = nullptr;
-  Vector2 velocity_;
   int stripped_ = 0;
 };
 
@@ -353,94 +342,56 @@ struct Sides {
   int colliders = 0, sprites = 0;
 };
 
-void RestartOrFail(benchmark::State& state, PlayRun& play, int& restarts) {
-  if (!play.RanTheStretch()) {
-    state.SkipWithError("the character did not run the whole stretch; the run is not the trial run");
-    return;
-  }
-  if (!play.Restart()) state.SkipWithError(play.error().c_str());
-  ++restarts;
-}
-
-void BM_PlayFrame(benchmark::State& state) {
-  Process& process = Shared();
-  PlayRun play(process, static_cast<int>(state.range(0)));
-  if (!play.error().empty()) {
-    state.SkipWithError(play.error().c_str());
-    return;
-  }
-  int restarts = 0;
-  for (auto _ : state) {
-    play.Frame();
-    if (play.NeedsRestart()) {
-      state.PauseTiming();
-      RestartOrFail(state, play, restarts);
-      state.ResumeTiming();
-    }
-  }
-  state.counters["stretch_frames"] = play.stretchFrames();
-  state.counters["restarts"] = restarts;
-  state.counters["objects"] = static_cast<double>(play.world().ObjectCount());
-}
-BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-
-void BM_EngineFrameSameLevel(benchmark::State& state) {
-  Process& process = Shared();
-  Sides sides(process, static_cast<int>(state.range(0)));
-  if (!sides.error.empty()) {
-    state.SkipWithError(sides.error.c_str());
-    return;
-  }
-  for (auto _ : state) {
-    sides.engine.Frame();
-    if (sides.engine.NeedsReset()) {
-      state.PauseTiming();
-      sides.engine.Reset();
-      state.ResumeTiming();
-    }
-  }
-  state.counters["colliders"] = sides.colliders;
-  state.counters["sprites"] = sides.sprites;
-  state.counters["stripped"] = sides.engine.stripped();
-  state.counters["speed"] = sides.play.speed();
-}
-BENCHMARK(BM_EngineFrameSameLevel)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+constexpr int kRounds = 400;
+constexpr int kFramesPerRound = 4;
 
 void BM_PlayOverEngine(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
   Process& process = Shared();
-  Sides sides(process, static_cast<int>(state.range(0)));
+  Sides sides(process, level);
+  bench::Row row;
+  row.benchmark = "game frame / engine frame";
+  row.sizes = "level " + std::to_string(level);
   if (!sides.error.empty()) {
-    state.SkipWithError(sides.error.c_str());
+    for (auto _ : state) {
+    }
+    row.note = sides.error;
+    bench::Report(row);
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  Clock::duration playTime{}, engineTime{};
   int restarts = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    sides.play.Frame();
-    const auto t1 = Clock::now();
-    sides.engine.Frame();
-    const auto t2 = Clock::now();
-    playTime += t1 - t0;
-    engineTime += t2 - t1;
-    if (sides.play.NeedsRestart() || sides.engine.NeedsReset()) {
-      state.PauseTiming();
-      if (sides.play.NeedsRestart()) RestartOrFail(state, sides.play, restarts);
-      if (sides.engine.NeedsReset()) sides.engine.Reset();
-      state.ResumeTiming();
-    }
-  }
-  const double iterations = static_cast<double>(state.iterations());
-  using Micro = std::chrono::duration<double, std::micro>;
-  state.counters["play_us"] = Micro(playTime).count() / iterations;
-  state.counters["engine_us"] = Micro(engineTime).count() / iterations;
-  state.counters["ratio"] =
-      engineTime.count() > 0 ? static_cast<double>(playTime.count()) / static_cast<double>(engineTime.count()) : 0;
+  std::string error;
+  const bench::PairedTimes t = bench::RunPaired(
+      state, bench::Clock::kCpu, kFramesPerRound, [&] { sides.play.Frame(); }, [&] { sides.engine.Frame(); },
+      [&] {
+        // A round may run past the death: the frames after it are the dead
+        // character's screen, a few in a few hundred rounds.
+        if (!sides.play.NeedsRestart()) return;
+        if (!sides.play.RanTheTrial()) error = "an attempt was not the trial run again";
+        if (!sides.play.Restart()) error = sides.play.error();
+        sides.engine.Reset();
+        ++restarts;
+      });
+  if (!error.empty()) state.SkipWithError(error.c_str());
+  state.counters["run_frames"] = sides.play.stretchFrames();
+  state.counters["taps"] = sides.play.taps();
   state.counters["restarts"] = restarts;
+  state.counters["colliders"] = sides.colliders;
+  row = bench::RatioRow("game frame / engine frame",
+                        row.sizes + ", " + std::to_string(sides.play.taps()) + " taps, " +
+                            std::to_string(sides.play.stretchFrames()) + " fr",
+                        t, 1.3);
+  if (!error.empty()) row.note = error;
+  bench::Report(row);
 }
-// Repeated, so that the median ratio is reported.
-BENCHMARK(BM_PlayOverEngine)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayOverEngine)
+    ->Arg(1)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(100)
+    ->Arg(145)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tp

@@ -1,6 +1,6 @@
-// Settings store costs: a cached read, a write, and a 20-key save next to the
-// same 20-row transaction done with bare SQLite on the same kind of file, so
-// the store's own overhead on a save can be read off one run.
+// Settings store costs: a cached read, a write, and a 20-key save paired with
+// the same 20-row transaction done with bare SQLite on the same kind of file,
+// so the store's own overhead on a save can be read off one run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Paired.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "support/TempDir.h"
 
@@ -60,62 +61,78 @@ void BM_StoreWriteInt(benchmark::State& state) {
 BENCHMARK(BM_StoreWriteInt);
 
 constexpr int kSavedKeys = 20;
+constexpr int kSaveRounds = 200;
 
-void BM_StoreSave20Keys(benchmark::State& state) {
+// The same 20 rows written by bare SQLite, as a program of its own would:
+// a file next to the store's (same folder, same disk), the store's table and
+// pragmas (WAL, synchronous FULL: durable on return), BEGIN IMMEDIATE and
+// COMMIT through sqlite3_exec, the rows through one prepared INSERT OR
+// REPLACE bound row by row (SQLite's fastest way to write many rows).
+class BareSqlite {
+ public:
+  BareSqlite(const fs::path& file, const std::vector<std::string>& keys) : keys_(keys) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("open failed");
+    Exec(
+        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
+        " kind TEXT NOT NULL CHECK(kind = 'int' OR kind = 'float' OR kind = 'string'), value NOT NULL);"
+        "PRAGMA user_version = 1; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", -1, &insert_,
+                           nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    Save();  // the store's file also starts with its keys in it
+  }
+  ~BareSqlite() {
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+  }
+  BareSqlite(const BareSqlite&) = delete;
+  BareSqlite& operator=(const BareSqlite&) = delete;
+
+  void Save() {
+    Exec("BEGIN IMMEDIATE");
+    for (const std::string& key : keys_) {
+      sqlite3_bind_text(insert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert_, 2, "int", 3, SQLITE_STATIC);
+      sqlite3_bind_int(insert_, 3, ++value_);
+      if (sqlite3_step(insert_) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+      sqlite3_reset(insert_);
+    }
+    Exec("COMMIT");
+  }
+
+ private:
+  void Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string text = error ? error : "sqlite3_exec failed";
+      sqlite3_free(error);
+      throw std::runtime_error(text);
+    }
+  }
+  const std::vector<std::string>& keys_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  int32_t value_ = 0;
+};
+
+// Save of 20 changed keys against the bare transaction, paired and timed by
+// the wall clock: the fsyncs of the commit are most of a save, and they are
+// time the game waits, not CPU time it spends.
+void BM_StoreSaveOverSqlite(benchmark::State& state) {
   TempDir dir;
   const auto keys = Keys(kSavedKeys);
   auto store = OpenFilled(dir.Path(), keys);
+  BareSqlite bare(dir.Path() / "bare.db", keys);
   int32_t value = 0;
-  for (auto _ : state) {
-    for (const std::string& key : keys) store->SetInt(key, ++value);
-    store->Save();
-  }
+  const tp::bench::PairedTimes t = tp::bench::RunPaired(
+      state, tp::bench::Clock::kWall, 1,
+      [&] {
+        for (const std::string& key : keys) store->SetInt(key, ++value);
+        store->Save();
+      },
+      [&] { bare.Save(); });
+  tp::bench::Report(tp::bench::RatioRow("store Save / bare SQLite", "20 keys", t, 0));
 }
-BENCHMARK(BM_StoreSave20Keys)->Unit(benchmark::kMicrosecond);
-
-// The same file layout, pragmas and upsert as the store, with nothing around it.
-void BM_BareSqliteTransaction20Rows(benchmark::State& state) {
-  TempDir dir;
-  const auto keys = Keys(kSavedKeys);
-  const fs::path file = dir.Path() / "settings.db";
-  sqlite3* db = nullptr;
-  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("open failed");
-  sqlite3_exec(db,
-               "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL,"
-               " kind TEXT NOT NULL CHECK(kind = 'int' OR kind = 'float' OR kind = 'string'), value NOT NULL);"
-               "PRAGMA user_version = 1; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
-  sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                     -1, &upsert, nullptr);
-  auto run = [&](sqlite3_stmt* s) {
-    if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-    sqlite3_reset(s);
-  };
-  int32_t value = 0;
-  auto writeAll = [&] {
-    run(begin);
-    for (const std::string& key : keys) {
-      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      sqlite3_bind_text(upsert, 2, "int", 3, SQLITE_STATIC);
-      sqlite3_bind_int(upsert, 3, ++value);
-      run(upsert);
-    }
-    run(commit);
-  };
-  writeAll();  // the store's file also starts with its keys in it
-  for (auto _ : state) writeAll();
-  sqlite3_finalize(begin);
-  sqlite3_finalize(commit);
-  sqlite3_finalize(upsert);
-  sqlite3_close(db);
-}
-BENCHMARK(BM_BareSqliteTransaction20Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreSaveOverSqlite)->Iterations(kSaveRounds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -204,6 +204,7 @@ int RunAutoplayHeadless(RunLoop& loop, AutoplayRange range, const std::atomic<bo
   err << autoplay::ProgressLine(run.levelsFinished(), run.levelCount(), gameSeconds, realSeconds) << "\n";
   ReportFailure(err, run, bot);
   autoplay::WriteTable(out, run, gameSeconds, realSeconds);
+  out << autoplay::SpeedLine(gameSeconds, realSeconds, autoplay::PeakMemoryKiB()) << "\n";
   int status = run.succeeded() ? 0 : 1;
   if (lookAhead) {
     lookAhead->Finish();

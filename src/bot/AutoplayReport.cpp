@@ -1,5 +1,7 @@
 #include "bot/AutoplayReport.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -23,6 +25,23 @@ std::string ProgressLine(int levelsDone, int levelCount, double gameSeconds, dou
   line += Format("%d/%d levels  %.1f s of game time", levelsDone, levelCount, gameSeconds);
   if (realSeconds > 0) line += Format("  %.0fx real time", gameSeconds / realSeconds);
   return line;
+}
+
+std::string SpeedLine(double gameSeconds, double realSeconds, long peakKiB) {
+  std::string line = "autoplay: ";
+  if (realSeconds > 0)
+    line +=
+        Format("%.0f s of game time in %.1f s: %.0fx real time", gameSeconds, realSeconds, gameSeconds / realSeconds);
+  else
+    line += Format("%.0f s of game time", gameSeconds);
+  if (peakKiB > 0) line += Format("; peak memory %.1f MiB", static_cast<double>(peakKiB) / 1024.0);
+  return line;
+}
+
+long PeakMemoryKiB() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return usage.ru_maxrss;  // KiB on Linux
 }
 
 std::string Where(const RunRecorder::LevelResult& r) {

@@ -21,6 +21,16 @@ std::string ProgressLine(int levelsDone, int levelCount, double gameSeconds, dou
 void WriteTable(std::ostream& out, const RunRecorder& run, double gameSeconds, double realSeconds,
                 bool stopped = false);
 
+// The line after the table: how fast the run simulated the game and the
+// process's peak memory, e.g. "autoplay: 3064 s of game time in 1.0 s: 3000x
+// real time; peak memory 85.2 MiB". `realSeconds` <= 0 leaves the speed out,
+// `peakKiB` <= 0 the memory.
+std::string SpeedLine(double gameSeconds, double realSeconds, long peakKiB);
+
+// The process's peak resident memory so far in KiB (getrusage ru_maxrss), 0
+// when the system does not say.
+long PeakMemoryKiB();
+
 // "(3.40, 512.25), cell (2, 14) of level 17": where a level that was not
 // finished ended.
 std::string Where(const RunRecorder::LevelResult& result);

@@ -45,6 +45,32 @@ bool OutsideViewport(const QuadCorners& q, float width, float height) {
   return x1 < 0 || y1 < 0 || x0 > width || y0 > height;
 }
 
+// True when the sprite is surely off screen, told without its atlas entry:
+// most of a level is off screen, and the entry (a lookup by name) is the
+// dearest part of a sprite that is not drawn. The sprite's height on screen
+// does not depend on its image's aspect, so the axis of its height is a
+// separating axis whose test needs no aspect: the sprite spans exactly half
+// its height either side of its centre along that axis. A sprite this lets
+// through is tested again with its real corners.
+bool OffScreenAlongHeight(const ViewTransform& view, const SpriteDraw& d, float width, float height) {
+  const QuadCorners line = view.SpriteCorners(d.position, d.degrees, d.scale, {0, 1});  // the centre line
+  const float ax = line[3].x - line[0].x, ay = line[3].y - line[0].y;  // bottom-left minus top-left: the height
+  const float length = std::sqrt(ax * ax + ay * ay);
+  if (!(length > 0)) return false;
+  const float ux = ax / length, uy = ay / length;
+  const float cx = (line[0].x + line[3].x) * 0.5f, cy = (line[0].y + line[3].y) * 0.5f;
+  float lo = 0, hi = 0;
+  bool first = true;
+  for (const SDL_FPoint p :
+       {SDL_FPoint{0, 0}, SDL_FPoint{width, 0}, SDL_FPoint{0, height}, SDL_FPoint{width, height}}) {
+    const float t = (p.x - cx) * ux + (p.y - cy) * uy;
+    lo = first ? t : std::min(lo, t);
+    hi = first ? t : std::max(hi, t);
+    first = false;
+  }
+  return hi < -length * 0.5f || lo > length * 0.5f;
+}
+
 }  // namespace
 
 void WorldRenderer::Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out) {
@@ -65,6 +91,7 @@ void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewpor
   const float width = static_cast<float>(viewport.width), height = static_cast<float>(viewport.height);
   Collect(world, camera, draws_);
   for (const SpriteDraw& d : draws_) {
+    if (OffScreenAlongHeight(view, d, width, height)) continue;
     const float unit = view.pixelsPerUnit();
     AtlasSprite& sprite = atlas.Acquire(d.renderer->sprite.name, d.scale.x * unit, d.scale.y * unit);
     atlas.Sharpen(sprite, sprite.aspect * d.scale.x * unit, d.scale.y * unit);

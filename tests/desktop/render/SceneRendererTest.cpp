@@ -195,6 +195,27 @@ TEST_F(SceneRendererTest, SpritesSharingAPageDrawInOneCall) {
   EXPECT_EQ(renderer.lastStats().quads, 60);
 }
 
+TEST_F(SceneRendererTest, SpritesOffScreenAreLeftOutBeforeTheirImageIsLoaded) {
+  // Above and below the game area (10 units high): never drawn, never rasterised.
+  Sprite("Above", "RenderTest/Red", {0, 6});
+  Sprite("Below", "RenderTest/Halves", {1, -6.5f});
+  Render();
+  EXPECT_EQ(renderer.lastStats().quads, 0);
+  EXPECT_EQ(renderer.atlas().rasterisations(), 0);
+
+  // A wide sprite whose centre is beyond the right edge but whose left part
+  // reaches into view is drawn, upright or turned so that it reaches down.
+  SpriteRenderer& wide = Sprite("Wide", "RenderTest/Wide", {5.5f, 0});
+  wide.transform().SetLocalScale({3, 1, 1});  // 6 units wide: x 2.5 to 8.5
+  SpriteRenderer& turned = Sprite("Turned", "RenderTest/Wide", {0, 7.5f});
+  turned.transform().SetLocalScale({3, 1, 1});
+  turned.transform().SetLocalEulerZ(90);  // 6 units tall: y 4.5 to 10.5
+  Render();
+  EXPECT_EQ(renderer.lastStats().quads, 2);
+  EXPECT_TRUE(Near(At(3.0f, 0), {255, 255, 255, 255})) << Show(At(3.0f, 0));
+  EXPECT_TRUE(Near(At(0, 4.8f), {255, 255, 255, 255})) << Show(At(0, 4.8f));
+}
+
 TEST_F(SceneRendererTest, ASteadyFrameUploadsNothing) {
   Sprite("A", "RenderTest/Red", {0, 0});
   GameObject& canvasObject = world.CreateObject("Canvas");
