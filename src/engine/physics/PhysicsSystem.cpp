@@ -37,12 +37,64 @@ Placement Relative(b2Vec2 framePos, float frameAngle, b2Vec2 childPos, float chi
 
 bool SamePlacement(const Placement& a, const Placement& b) { return a.position == b.position && a.angle == b.angle; }
 
+// Marks a b2Body retired: its fixtures go with it, not one by one.
+constexpr uintptr_t kRetiredBody = 1;
+
+const Transform& RootOf(const Transform& t) {
+  const Transform* at = &t;
+  while (const Transform* p = at->parent()) at = p;
+  return *at;
+}
+
+uint64_t RootKey(SlotId root) { return (uint64_t(root.index) << 32) | root.generation; }
+
+float WrapDegrees(float deg) {
+  deg = std::fmod(deg, 360.0f);
+  if (deg < 0) deg += 360.0f;
+  if (deg >= 360.0f) deg = 0;
+  return deg;
+}
+
+// Where `t` sits in its root's frame, built down the hierarchy the way the
+// transform builds its world pose but from the root's origin: the root's own
+// pose never enters, so a root that moves takes its fixtures along as they are.
+Placement InRootFrame(const Transform& t) {
+  const Transform* chain[64];
+  int depth = 0;
+  for (const Transform* at = &t; at->parent(); at = at->parent()) {
+    if (depth == 64) return Relative(PositionOf(RootOf(t)), AngleOf(RootOf(t)), PositionOf(t), AngleOf(t));
+    chain[depth++] = at;
+  }
+  Vector3 scale = RootOf(t).localScale();
+  float x = 0, y = 0, degrees = 0;
+  while (depth > 0) {
+    const Transform& at = *chain[--depth];
+    const Vector3 local = at.localPosition();
+    float lx = local.x * scale.x, ly = local.y * scale.y;
+    if (degrees != 0) {
+      const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+      const float rx = lx * c - ly * s, ry = lx * s + ly * c;
+      lx = rx;
+      ly = ry;
+    }
+    x += lx;
+    y += ly;
+    degrees = WrapDegrees(degrees + at.localEulerZ());
+    const Vector3 ls = at.localScale();
+    scale = {scale.x * ls.x, scale.y * ls.y, scale.z * ls.z};
+  }
+  return {{x, y}, degrees * kDegToRad};
+}
+
 }  // namespace
 
 // ---- life -------------------------------------------------------------------
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world), b2world_(b2Vec2(0, kGravityY)) {
   b2world_.SetContactListener(this);
+  // Nothing here applies forces (bodies move by velocity and gravity), so the
+  // per-step walk over every body that zeroes them is work for nothing.
+  b2world_.SetAutoClearForces(false);
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -79,15 +131,53 @@ int PhysicsSystem::NewBody() {
 void PhysicsSystem::FreeBody(int bodyIndex) {
   BodyRecord& record = bodies_[bodyIndex];
   b2world_.DestroyBody(record.body);
-  if (record.watch >= 0) {
-    const int hole = record.watch;
-    staticWatch_[hole] = staticWatch_.back();
-    bodies_[staticWatch_[hole].body].watch = hole;
-    staticWatch_.pop_back();
-  }
-  if (record.rigidbody) std::erase(dynamicBodies_, bodyIndex);
+  std::erase(dynamicBodies_, bodyIndex);
   record = BodyRecord{};
   freeBodies_.push_back(bodyIndex);
+}
+
+int PhysicsSystem::RootBody(const Transform& root) {
+  const uint64_t key = RootKey(detail::IdOf(&root.gameObject()));
+  if (auto it = rootBodies_.find(key); it != rootBodies_.end()) return it->second;
+  const int index = NewBody();
+  BodyRecord& record = bodies_[index];
+  record = BodyRecord{};
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  def.position = PositionOf(root);
+  def.angle = AngleOf(root);
+  record.body = b2world_.CreateBody(&def);
+  record.root = ObjectRef(root.gameObject());
+  record.stamp = root.poseStamp();
+  record.syncedPosition = def.position;
+  record.syncedAngle = def.angle;
+  record.rootSlot = static_cast<int>(staticBodies_.size());
+  staticBodies_.push_back(index);
+  rootBodies_.emplace(key, index);
+  return index;
+}
+
+void PhysicsSystem::RetireStaticBody(int bodyIndex) {
+  BodyRecord& record = bodies_[bodyIndex];
+  record.body->GetUserData().pointer = kRetiredBody;
+  retiredBodies_.push_back(record.body);
+  rootBodies_.erase(RootKey(record.root.id()));
+  const int hole = record.rootSlot;
+  staticBodies_[hole] = staticBodies_.back();
+  bodies_[staticBodies_[hole]].rootSlot = hole;
+  staticBodies_.pop_back();
+  record = BodyRecord{};
+  freeBodies_.push_back(bodyIndex);
+}
+
+void PhysicsSystem::DestroyRetired() {
+  // Their contacts end here; EndContact ignores retired fixtures (the trigger
+  // book heard of those contacts when they were retired).
+  for (const auto& [body, fixture] : retiredFixtures_)
+    if (body->GetUserData().pointer != kRetiredBody) body->DestroyFixture(fixture);
+  retiredFixtures_.clear();
+  for (b2Body* body : retiredBodies_) b2world_.DestroyBody(body);
+  retiredBodies_.clear();
 }
 
 int PhysicsSystem::NewCollider() {
@@ -153,28 +243,19 @@ Rigidbody2D* PhysicsSystem::AttachedBody(const Collider2D& collider) const {
 }
 
 void PhysicsSystem::Attach(int colliderIndex, int body) {
-  if (body < 0) {
-    body = NewBody();
-    BodyRecord& own = bodies_[body];
-    own = BodyRecord{};
-    const Transform& t = *colliders_[colliderIndex].transform;
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position = PositionOf(t);
-    def.angle = AngleOf(t);
-    own.body = b2world_.CreateBody(&def);
-    own.transform = &t;
-    own.stamp = t.poseStamp();
-    own.syncedPosition = def.position;
-    own.syncedAngle = def.angle;
-    own.watch = static_cast<int>(staticWatch_.size());
-    staticWatch_.push_back({&t, own.stamp, body});
-    t.carriesStaticCollider_ = true;
-  }
-  bodies_[body].colliders.push_back(colliderIndex);
   ColliderRecord& record = colliders_[colliderIndex];
+  const Transform& t = *record.transform;
+  record.stamp = t.poseStamp();
+  if (body < 0) {
+    body = RootBody(RootOf(t));
+    ++bodies_[body].staticColliders;
+    record.watch = static_cast<int>(staticWatch_.size());
+    staticWatch_.push_back({&t, record.stamp, colliderIndex});
+    t.carriesStaticCollider_ = true;
+  } else {
+    bodies_[body].colliders.push_back(colliderIndex);
+  }
   record.body = body;
-  record.stamp = record.transform->poseStamp();
   BuildFixture(colliderIndex);
 }
 
@@ -182,8 +263,16 @@ void PhysicsSystem::Detach(int colliderIndex) {
   DestroyFixture(colliderIndex);
   ColliderRecord& record = colliders_[colliderIndex];
   BodyRecord& body = bodies_[record.body];
-  std::erase(body.colliders, colliderIndex);
-  if (!body.rigidbody) FreeBody(record.body);
+  if (body.rigidbody) {
+    std::erase(body.colliders, colliderIndex);
+  } else {
+    const int hole = record.watch;
+    staticWatch_[hole] = staticWatch_.back();
+    colliders_[staticWatch_[hole].collider].watch = hole;
+    staticWatch_.pop_back();
+    record.watch = -1;
+    if (--body.staticColliders == 0) RetireStaticBody(record.body);
+  }
   record.body = -1;
 }
 
@@ -191,6 +280,10 @@ void PhysicsSystem::ShapeFrame(const ColliderRecord& record, Placement& placemen
   const Vector3 s = record.transform->lossyScale();
   scale = {s.x, s.y};
   const BodyRecord& body = bodies_[record.body];
+  if (!body.rigidbody) {
+    placement = InRootFrame(*record.transform);
+    return;
+  }
   if (body.transform == record.transform) {
     placement = {};
     return;
@@ -224,9 +317,22 @@ void PhysicsSystem::BuildFixture(int colliderIndex) {
 void PhysicsSystem::DestroyFixture(int colliderIndex) {
   ColliderRecord& record = colliders_[colliderIndex];
   if (!record.fixture) return;
-  // Box2D ends the fixture's contacts here; EndContact only records.
-  bodies_[record.body].body->DestroyFixture(record.fixture);
+  b2Body* body = bodies_[record.body].body;
+  b2Fixture* fixture = record.fixture;
   record.fixture = nullptr;
+  if (bodies_[record.body].rigidbody) {
+    // Box2D ends the fixture's contacts here; EndContact only records.
+    body->DestroyFixture(fixture);
+    return;
+  }
+  // A root's fixture is retired instead (see the step in the header). Its
+  // touching contacts end for the trigger book now, as Box2D would end them.
+  for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+    if (b2Contact* contact = edge->contact;
+        contact->IsTouching() && (contact->GetFixtureA() == fixture || contact->GetFixtureB() == fixture))
+      EndContact(contact);
+  fixture->GetUserData().pointer = 0;
+  retiredFixtures_.emplace_back(body, fixture);
 }
 
 int PhysicsSystem::ColliderIndexOf(const b2Fixture* fixture) const {
@@ -249,6 +355,8 @@ void PhysicsSystem::AddBody(Rigidbody2D& rigidbody) {
   def.angle = AngleOf(t);
   def.linearVelocity.Set(rigidbody.velocity_.x, rigidbody.velocity_.y);
   def.allowSleep = false;
+  // Box2D sweeps dynamic bodies against static ones without it; only a
+  // fast body against other moving bodies would need it, and none is.
   def.bullet = false;
   def.fixedRotation = rigidbody.fixedRotation_;
   def.gravityScale = rigidbody.kinematic_ ? 0.0f : rigidbody.gravityScale_;
@@ -322,12 +430,11 @@ void PhysicsSystem::SetVelocity(Rigidbody2D& rigidbody, Vector2 velocity) {
 
 // ---- step and sync -------------------------------------------------------------
 
-void PhysicsSystem::PushBodyPose(int bodyIndex) {
+void PhysicsSystem::PushBodyPose(int bodyIndex, const Transform& pose) {
   BodyRecord& record = bodies_[bodyIndex];
-  const b2Vec2 position = PositionOf(*record.transform);
-  const float angle = AngleOf(*record.transform);
-  record.stamp = record.transform->poseStamp();
-  if (record.watch >= 0) staticWatch_[record.watch].stamp = record.stamp;
+  const b2Vec2 position = PositionOf(pose);
+  const float angle = AngleOf(pose);
+  record.stamp = pose.poseStamp();
   if (position == record.syncedPosition && angle == record.syncedAngle) return;
   record.body->SetTransform(position, angle);
   record.syncedPosition = position;
@@ -337,10 +444,13 @@ void PhysicsSystem::PushBodyPose(int bodyIndex) {
 void PhysicsSystem::ColliderMoved(int colliderIndex) {
   ColliderRecord& record = colliders_[colliderIndex];
   record.stamp = record.transform->poseStamp();
-  // A re-parenting may have put it under another body (or under none).
+  if (record.watch >= 0) staticWatch_[record.watch].stamp = record.stamp;
+  // A re-parenting may have put it under another body (or under none), or
+  // under another root.
   const int wanted = FindBodyFor(*record.collider, nullptr);
-  const int current = bodies_[record.body].rigidbody ? record.body : -1;
-  if (wanted != current) {
+  const BodyRecord& body = bodies_[record.body];
+  const int current = body.rigidbody ? record.body : -1;
+  if (wanted != current || (wanted < 0 && !(body.root.id() == detail::IdOf(&RootOf(*record.transform).gameObject())))) {
     Detach(colliderIndex);
     Attach(colliderIndex, wanted);
     return;
@@ -355,26 +465,37 @@ void PhysicsSystem::ColliderMoved(int colliderIndex) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-  // Static colliders: one transform for body and shape. Indices, not
-  // references: a collider that moved may change bodies, which adds or
-  // frees watch entries. Usually none has moved since the last sync (the
-  // track stands still), and then none needs a look.
-  for (size_t i = 0; world_.context().staticColliderMoves != syncedStaticMoves_ && i < staticWatch_.size();) {
-    const StaticWatch& watch = staticWatch_[i];
-    if (watch.transform->poseStamp() == watch.stamp) {
-      ++i;
-      continue;
+  // Usually no static collider has moved since the last sync (the track
+  // stands still), and then none needs a look. Moving a root moves every
+  // collider below it, so this finds root moves too.
+  if (world_.context().staticColliderMoves != syncedStaticMoves_) {
+    // Colliders first: one that went under another root goes over to that
+    // root's body before any root is read (its old root may be gone).
+    // Indices, not references: a collider that changes bodies adds or frees
+    // watch entries.
+    for (size_t i = 0; i < staticWatch_.size();) {
+      const StaticWatch& watch = staticWatch_[i];
+      if (watch.transform->poseStamp() == watch.stamp) {
+        ++i;
+        continue;
+      }
+      const int colliderIndex = watch.collider;
+      ColliderMoved(colliderIndex);
+      // When it left, another entry took this place: look at it too.
+      if (i < staticWatch_.size() && staticWatch_[i].collider == colliderIndex) ++i;
     }
-    const int bodyIndex = watch.body;
-    PushBodyPose(bodyIndex);
-    ColliderMoved(bodies_[bodyIndex].colliders.front());
-    // When the body went away, another entry took this place: look at it too.
-    if (i < staticWatch_.size() && staticWatch_[i].body == bodyIndex) ++i;
+    // Every root with a body now carries a collider still in the simulation,
+    // so it is alive.
+    for (int bodyIndex : staticBodies_) {
+      const Transform& root = bodies_[bodyIndex].root.get()->transform();
+      if (root.poseStamp() != bodies_[bodyIndex].stamp) PushBodyPose(bodyIndex, root);
+    }
   }
   syncedStaticMoves_ = world_.context().staticColliderMoves;
   for (size_t d = 0; d < dynamicBodies_.size(); ++d) {
     const int bodyIndex = dynamicBodies_[d];
-    if (bodies_[bodyIndex].transform->poseStamp() != bodies_[bodyIndex].stamp) PushBodyPose(bodyIndex);
+    if (bodies_[bodyIndex].transform->poseStamp() != bodies_[bodyIndex].stamp)
+      PushBodyPose(bodyIndex, *bodies_[bodyIndex].transform);
     for (size_t k = 0; k < bodies_[bodyIndex].colliders.size();) {
       const int ci = bodies_[bodyIndex].colliders[k];
       if (colliders_[ci].transform->poseStamp() != colliders_[ci].stamp) ColliderMoved(ci);
@@ -382,6 +503,8 @@ void PhysicsSystem::SyncTransforms() {
       if (k < bodies_[bodyIndex].colliders.size() && bodies_[bodyIndex].colliders[k] == ci) ++k;
     }
   }
+  // Last: the moves above retire fixtures too, and no step or query may see one.
+  DestroyRetired();
 }
 
 void PhysicsSystem::WriteBack() {
@@ -426,6 +549,8 @@ void PhysicsSystem::EndContact(b2Contact* contact) {
   const b2Fixture* a = contact->GetFixtureA();
   const b2Fixture* b = contact->GetFixtureB();
   if (!a->IsSensor() && !b->IsSensor()) return;
+  // A retired fixture's contacts ended when it was retired.
+  if (ColliderIndexOf(a) < 0 || ColliderIndexOf(b) < 0) return;
   triggers_.Untouch(colliders_[ColliderIndexOf(a)].id, colliders_[ColliderIndexOf(b)].id);
 }
 
