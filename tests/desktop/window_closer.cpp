@@ -74,16 +74,32 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
+  // The toolkit may still replace the window it showed first (a window made
+  // again for its renderer), and a request sent to the one replaced is lost:
+  // ask again, to the window of that name now, until none is left.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  bool asked = false;
+  for (; window; window = FindNamed(display, title)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    if (!asked) {
+      // Said now: the display may end with the game, before the loop does.
+      std::printf("window_closer: asked \"%s\" to close\n", title.c_str());
+      std::fflush(stdout);
+      asked = true;
+    }
+    if (std::chrono::steady_clock::now() > until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   XCloseDisplay(display);
-  std::printf("window_closer: asked \"%s\" to close\n", title.c_str());
   return 0;
 }
