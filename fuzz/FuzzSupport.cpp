@@ -7,7 +7,10 @@
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
 #include "engine/Assets.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/SettingsStore.h"
 
 namespace tp::fuzz {
 
@@ -87,6 +90,11 @@ void CheckLog(std::string_view input, LogLines& log, size_t maxLines, spdlog::le
   for (const LogLines::Line& line : lines)
     if (line.text.find_first_of("\r\n") != std::string::npos)
       Fail("a log line holds a line break (text from the input must be quoted)", input, log);
+}
+
+Game::Game() {
+  AudioBackend::Install(std::make_shared<RecordingAudioBackend>());
+  SetActiveSettingsStore(&store);
 }
 
 }  // namespace tp::fuzz

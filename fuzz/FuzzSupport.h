@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RunLoop.h"
+#include "engine/World.h"
+#include "engine/settings/MemorySettingsStore.h"
+
 namespace tp::fuzz {
 
 // Keeps the lines logged since the last Reset(), at warn level and above.
@@ -54,5 +58,15 @@ LogLines& SetUpGame();
 // outside text quoted in a message must not be able to start a line of its own.
 void CheckLog(std::string_view input, LogLines& log, size_t maxLines,
               spdlog::level::level_enum level = spdlog::level::warn);
+
+// The game set up once, a world stepped through the game's loop, silent
+// sound and a store in memory: what every target builds its inputs in.
+struct Game {
+  LogLines& log = SetUpGame();
+  World world;
+  RunLoop loop{world};
+  MemorySettingsStore store;
+  Game();
+};
 
 }  // namespace tp::fuzz

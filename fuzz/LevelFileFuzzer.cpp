@@ -33,17 +33,7 @@ namespace {
 constexpr int kFrames = 8;
 constexpr std::string_view kLevelName = "LevelFuzz";
 
-struct Game {
-  tp::fuzz::LogLines& log = tp::fuzz::SetUpGame();
-  tp::World world;
-  tp::RunLoop loop{world};
-  tp::MemorySettingsStore store;
-
-  Game() {
-    tp::AudioBackend::Install(std::make_shared<tp::RecordingAudioBackend>());
-    tp::SetActiveSettingsStore(&store);
-  }
-};
+using tp::fuzz::Game;
 
 }  // namespace
 

@@ -31,17 +31,7 @@ namespace {
 constexpr int kFrames = 3;
 constexpr std::string_view kLabel = "fuzz.json";
 
-struct Game {
-  tp::fuzz::LogLines& log = tp::fuzz::SetUpGame();
-  tp::World world;
-  tp::RunLoop loop{world};
-  tp::MemorySettingsStore store;
-
-  Game() {
-    tp::AudioBackend::Install(std::make_shared<tp::RecordingAudioBackend>());
-    tp::SetActiveSettingsStore(&store);
-  }
-};
+using tp::fuzz::Game;
 
 void CheckReadError(std::string_view kind, const std::string& error, std::string_view text, tp::fuzz::LogLines& log) {
   // "fuzz.json:LINE:COLUMN: ..." for text that is not JSON, "fuzz.json: POINTER: ..." otherwise.
