@@ -2,8 +2,8 @@
 // Box2D offers, paired in one loop (Paired.h).
 //
 // Engine side: a world like a level in play: <tiles> static trigger tiles
-// along a track (one object with a BoxCollider2D each, as levels make them)
-// and the runner (a Rigidbody2D with a box) that line-casts ahead from its
+// along a track (one object with a BoxCollider2D each, children of one level
+// object, as a level's template makes them) and the runner (a Rigidbody2D with a box) that line-casts ahead from its
 // Update and hears the tiles it crosses. One call is World::Step(0.02):
 // exactly one fixed step, then Update.
 //
@@ -55,8 +55,10 @@ class BenchRunner : public Component {
 struct EngineSide {
   explicit EngineSide(int tiles) {
     world.MakeCurrent();
+    GameObject& level = world.CreateObject("Level");
     for (int i = 0; i < tiles; ++i) {
       GameObject& tile = world.CreateObject("Tile");
+      tile.transform().SetParent(&level.transform());
       tile.transform().SetPosition({static_cast<float>(i) * kTileSpacing, 0});
       tile.AddComponent<BoxCollider2D>().SetIsTrigger(true);
     }

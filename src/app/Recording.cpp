@@ -213,12 +213,22 @@ CheckValue ComputeCheckValue(World& world, SettingsStore& store) {
   return check;
 }
 
-std::string StateHash(World& world, SettingsStore& store) {
+const std::string& StoreText::Of(SettingsStore& store) {
+  const uint64_t revision = store.DumpRevision();
+  if (revision == 0 || &store != store_ || revision != revision_) {
+    text_ = Text(store.Dump());
+    store_ = &store;
+    revision_ = revision;
+  }
+  return text_;
+}
+
+std::string StateHash(World& world, SettingsStore& store, StoreText& storeText) {
   Hasher h;
   h.Add(world.time());
   h.Add(world.ObjectCount());
   for (const Vector3& p : CharacterPositions(world)) h.Add(p);
-  h.Add(Text(store.Dump()));
+  h.Add(storeText.Of(store));
   return h.Hex();
 }
 

@@ -41,9 +41,21 @@ struct CheckValue {
 };
 CheckValue ComputeCheckValue(World& world, SettingsStore& store);
 
+// The store's dump as JSON text, kept until the store changes: the dump is
+// most of a state hash's cost, and most frames change nothing stored.
+class StoreText {
+ public:
+  const std::string& Of(SettingsStore& store);
+
+ private:
+  const SettingsStore* store_ = nullptr;
+  uint64_t revision_ = 0;
+  std::string text_;
+};
+
 // A cheaper hash of the state for the frames in between: game time, the
 // positions of the characters, the objects in the scene and the store.
-std::string StateHash(World& world, SettingsStore& store);
+std::string StateHash(World& world, SettingsStore& store, StoreText& storeText);
 
 // The game area pointer positions were given on, in pixels.
 struct RecordedScreen {

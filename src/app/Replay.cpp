@@ -32,7 +32,7 @@ void InputRecorder::Attach(RunLoop& loop) {
       recording_.screens[f] = now;
       lastScreen_ = now;
     }
-    if (f % recording_.hashEvery == 0) recording_.hashes.push_back(StateHash(world, store_));
+    if (f % recording_.hashEvery == 0) recording_.hashes.push_back(StateHash(world, store_, storeText_));
   });
 }
 
@@ -46,7 +46,7 @@ void HashCheck::AfterFrame(World& world, int frame) {
   if (firstDiffering_ > 0 || frame % recording_.hashEvery != 0) return;
   const size_t index = static_cast<size_t>(frame / recording_.hashEvery - 1);
   if (index >= recording_.hashes.size()) return;
-  if (StateHash(world, store_) != recording_.hashes[index]) firstDiffering_ = frame;
+  if (StateHash(world, store_, storeText_) != recording_.hashes[index]) firstDiffering_ = frame;
 }
 
 std::optional<FrameInput> ReplayInput::Next(World&, int frame) {

@@ -36,6 +36,7 @@ class InputRecorder {
  private:
   Recording& recording_;
   SettingsStore& store_;
+  StoreText storeText_;
   int base_ = 0;
   bool attached_ = false;
   RecordedScreen lastScreen_;
@@ -53,6 +54,7 @@ class HashCheck {
  private:
   const Recording& recording_;
   SettingsStore& store_;
+  StoreText storeText_;
   int firstDiffering_ = 0;
 };
 

@@ -27,7 +27,7 @@ void Transform::MarkDirty() {
   // physics which colliders to move.
   ++poseStamp_;
   // (the world's count of such moves tells the physics whether to look at all).
-  if (carriesStaticCollider_) ++owner_->world().context().staticColliderMoves;
+  if (staticColliders_ > 0) ++owner_->world().context().staticColliderMoves;
   worldDirty_ = true;
   for (auto& child : children_)
     if (auto* c = child.get()) c->transform().MarkDirty();

@@ -76,7 +76,9 @@ class Transform {
   ObjectRef parent_;
   std::vector<ObjectRef> children_;
   uint32_t poseStamp_ = 1;
-  mutable bool carriesStaticCollider_ = false;  // set by the physics, never cleared
+  // Static colliders on this object, kept by the physics: a move of one of
+  // those (or of anything above it) is what the physics must look at.
+  mutable int staticColliders_ = 0;
   mutable bool worldDirty_ = true;
   mutable Vector3 worldPosition_;
   mutable float worldAngle_ = 0;

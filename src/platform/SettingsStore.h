@@ -33,6 +33,9 @@ class SettingsStore {
   virtual void DeleteAll() = 0;
   // Every stored key, sorted: {"Key": {"kind": "int", "value": 3}, ...}. For tools and tests.
   virtual nlohmann::json Dump() = 0;
+  // Moves on with every change to what Dump() returns, so a caller can keep
+  // a dump until it moves; 0 from a store that does not count (dump again).
+  virtual uint64_t DumpRevision() const { return 0; }
 
   // A three-float position kept as a string (see PositionCodec.h).
   void SetPosition(std::string_view key, Vector3 value);

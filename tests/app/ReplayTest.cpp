@@ -151,11 +151,25 @@ TEST_F(ReplayTest, ABadScreenIsNamedWithItsPointer) {
   }
 }
 
+TEST_F(ReplayTest, TheStateHashFollowsTheStoreThroughItsKeptText) {
+  StoreText text;
+  const std::string first = StateHash(world, store, text);
+  EXPECT_EQ(StateHash(world, store, text), first);
+  store.SetInt("DiamondTotal", 3);
+  const std::string changed = StateHash(world, store, text);
+  EXPECT_NE(changed, first);
+  StoreText fresh;
+  EXPECT_EQ(StateHash(world, store, fresh), changed) << "the kept text is the store's text";
+  store.DeleteAll();
+  EXPECT_NE(StateHash(world, store, text), changed);
+}
+
 TEST_F(ReplayTest, AStoreOfAnyBytesRecordsAndOnlyValuesItCanHoldRestore) {
   // A script may store bytes that are not UTF-8: hashing, the check value and
   // writing the recording must not throw on them.
   store.SetString("Name", "caf\xe9 \xff");
-  EXPECT_NO_THROW(StateHash(world, store));
+  StoreText text;
+  EXPECT_NO_THROW(StateHash(world, store, text));
   EXPECT_NO_THROW(ComputeCheckValue(world, store));
   Recording r;
   r.store = store.Dump();

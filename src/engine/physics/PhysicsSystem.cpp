@@ -251,7 +251,7 @@ void PhysicsSystem::Attach(int colliderIndex, int body) {
     ++bodies_[body].staticColliders;
     record.watch = static_cast<int>(staticWatch_.size());
     staticWatch_.push_back({&t, record.stamp, colliderIndex});
-    t.carriesStaticCollider_ = true;
+    ++t.staticColliders_;
   } else {
     bodies_[body].colliders.push_back(colliderIndex);
   }
@@ -271,6 +271,7 @@ void PhysicsSystem::Detach(int colliderIndex) {
     colliders_[staticWatch_[hole].collider].watch = hole;
     staticWatch_.pop_back();
     record.watch = -1;
+    --record.transform->staticColliders_;
     if (--body.staticColliders == 0) RetireStaticBody(record.body);
   }
   record.body = -1;

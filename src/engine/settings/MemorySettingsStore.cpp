@@ -1,5 +1,6 @@
 #include "engine/settings/MemorySettingsStore.h"
 
+#include <atomic>
 #include <bit>
 #include <map>
 
@@ -45,6 +46,11 @@ std::string MemorySettingsStore::GetString(std::string_view key, std::string_vie
   return std::string(defaultValue);
 }
 
+uint64_t MemorySettingsStore::NextRevision() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 template <class T>
 void MemorySettingsStore::Put(std::string_view key, T&& value) {
   auto it = entries_.find(key);
@@ -53,6 +59,7 @@ void MemorySettingsStore::Put(std::string_view key, T&& value) {
   } else if (SameValue(it->second.value, value)) {
     return;
   }
+  revision_ = NextRevision();
   if constexpr (std::is_convertible_v<T, std::string_view>) {
     if (auto* held = std::get_if<std::string>(&it->second.value)) {
       held->assign(value);
@@ -82,9 +89,11 @@ void MemorySettingsStore::DeleteAll() {
   pending_.clear();
   entries_.clear();
   wipePending_ = true;
+  revision_ = NextRevision();
 }
 
 void MemorySettingsStore::Load(std::string_view key, Value value) {
+  revision_ = NextRevision();
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     entries_.emplace(std::string(key), Entry{std::move(value), false});

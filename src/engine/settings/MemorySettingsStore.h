@@ -38,6 +38,7 @@ class MemorySettingsStore final : public SettingsStore {
   void Save() override;
   void DeleteAll() override;
   nlohmann::json Dump() override;
+  uint64_t DumpRevision() const override { return revision_; }
 
   // Puts a value that is already saved elsewhere: not journalled.
   void Load(std::string_view key, Value value);
@@ -74,6 +75,10 @@ class MemorySettingsStore final : public SettingsStore {
   // all at once by DeleteAll(), which clears this list too.
   std::vector<Map::value_type*> pending_;
   bool wipePending_ = false;
+  // Drawn from one sequence for every store of the process, so that no two
+  // contents ever share a number (a store assigned over another included).
+  static uint64_t NextRevision();
+  uint64_t revision_ = NextRevision();
 };
 
 }  // namespace tp

@@ -100,6 +100,7 @@ class SqliteSettingsStore final : public SettingsStore {
   void Save() override;
   void DeleteAll() override;
   nlohmann::json Dump() override { return cache_.Dump(); }
+  uint64_t DumpRevision() const override { return cache_.DumpRevision(); }
 
   // Save() that tells whether the changes reached the file (true also when
   // there was nothing to write).

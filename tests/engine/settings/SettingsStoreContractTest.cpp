@@ -149,6 +149,43 @@ TEST_P(SettingsStoreContract, PositionsRoundTripThroughTheStore) {
   EXPECT_EQ(store_->GetPosition("PosFlag"), Vector3::zero());
 }
 
+// A state hash keeps the store's dump while the revision stays: every change
+// the dump shows must move it, and writes that change nothing should not.
+TEST_P(SettingsStoreContract, DumpRevisionMovesWithEveryChangeTheDumpShows) {
+  const struct {
+    const char* what;
+    std::function<void(SettingsStore&)> op;
+    bool changes;
+  } steps[] = {
+      {"a new int", [](SettingsStore& s) { s.SetInt("a", 1); }, true},
+      {"the same int", [](SettingsStore& s) { s.SetInt("a", 1); }, false},
+      {"another int", [](SettingsStore& s) { s.SetInt("a", 2); }, true},
+      {"a float over the int", [](SettingsStore& s) { s.SetFloat("a", 2.0f); }, true},
+      {"-0 over +0", [](SettingsStore& s) { s.SetFloat("z", 0.0f), s.SetFloat("z", -0.0f); }, true},
+      {"a string", [](SettingsStore& s) { s.SetString("s", "x"); }, true},
+      {"the same string", [](SettingsStore& s) { s.SetString("s", "x"); }, false},
+      {"a save", [](SettingsStore& s) { s.Save(); }, false},
+      {"reads", [](SettingsStore& s) { (void)s.GetInt("a"), (void)s.HasKey("b"), (void)s.GetString("s"); }, false},
+      {"delete all", [](SettingsStore& s) { s.DeleteAll(); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    const uint64_t before = store_->DumpRevision();
+    const std::string dumpBefore = store_->Dump().dump();
+    step.op(*store_);
+    ASSERT_NE(store_->DumpRevision(), 0u);
+    EXPECT_EQ(store_->Dump().dump() != dumpBefore, step.changes);
+    EXPECT_EQ(store_->DumpRevision() != before, step.changes);
+  }
+  // Another store never shares a revision, even one assigned over it.
+  MemorySettingsStore fresh, other;
+  EXPECT_NE(fresh.DumpRevision(), other.DumpRevision());
+  other.SetInt("k", 1);
+  const uint64_t held = other.DumpRevision();
+  other = MemorySettingsStore();
+  EXPECT_NE(other.DumpRevision(), held);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsStoreContract,
                          ::testing::Values(StoreKind{"Memory",
                                                      [](const fs::path&) -> std::unique_ptr<SettingsStore> {
