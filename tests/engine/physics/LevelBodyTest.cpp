@@ -40,6 +40,26 @@ TEST_F(PhysicsLevelBody, APieceOfTrackIsOneBodyWhateverItsTileCount) {
   EXPECT_STREQ(HitAt({5, 0}, {10, 0}), "A.3");
 }
 
+// The sync looks at static colliders only when one of them moved. A runner
+// given its collider before its body (as a template builds it) moves every
+// step, and that must not count as a static move once the collider is on the
+// body; without its body again, its collider is static and its moves count.
+TEST_F(PhysicsLevelBody, OnlyAStaticColliderThatMovesMakesTheSyncLook) {
+  Level("A", {0, 0});
+  GameObject& runner = Runner("Runner", {-3, 0}, {5, 0});
+  StepPhysicsOnce();
+  const uint64_t moves = world.context().staticColliderMoves;
+  for (int i = 0; i < 5; ++i) StepPhysicsOnce();
+  EXPECT_NE(runner.transform().position().x, -3.0f);
+  EXPECT_EQ(world.context().staticColliderMoves, moves) << "the runner's moves were taken for static ones";
+
+  runner.GetComponent<Rigidbody2D>()->SetEnabled(false);
+  StepPhysicsOnce();
+  runner.transform().SetPosition({-10, 0});
+  EXPECT_GT(world.context().staticColliderMoves, moves);
+  EXPECT_STREQ(HitAt({-12, 0}, {-9, 0}), "Runner") << "the collider, static now, moved with its object";
+}
+
 // The runner stands in tile 1 of a level whose other tiles keep the shared
 // body alive; the tile is switched off and on again, with a step or without.
 struct SwitchCase {
