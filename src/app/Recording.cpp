@@ -217,18 +217,29 @@ const std::string& StoreText::Of(SettingsStore& store) {
   const uint64_t revision = store.DumpRevision();
   if (revision == 0 || &store != store_ || revision != revision_) {
     text_ = Text(store.Dump());
+    Hasher h;
+    h.Add(text_);
+    hash_ = h.value;
     store_ = &store;
     revision_ = revision;
   }
   return text_;
 }
 
-std::string StateHash(World& world, SettingsStore& store, StoreText& storeText) {
+uint64_t StoreText::HashOf(SettingsStore& store) {
+  Of(store);
+  return hash_;
+}
+
+std::string StateHash(World& world, SettingsStore& store, StoreText& storeText, int version) {
   Hasher h;
   h.Add(world.time());
   h.Add(world.ObjectCount());
   for (const Vector3& p : CharacterPositions(world)) h.Add(p);
-  h.Add(storeText.Of(store));
+  if (version >= 3)
+    h.Add(storeText.HashOf(store));
+  else
+    h.Add(storeText.Of(store));
   return h.Hex();
 }
 
@@ -295,10 +306,12 @@ std::string RecordingFromText(const std::string& text, const std::string& file, 
   if (const Json* f = rd.Member(j, "", "format"); f && rd.String(*f, "/format", format) && format != kRecordingFormat)
     rd.Fail("/format", std::string("expected \"") + kRecordingFormat + "\", found \"" + format + "\"");
   long long n = 0;
-  if (const Json* v = rd.Member(j, "", "version");
-      v && rd.Int(*v, "/version", 1, 1000000, n) && (n < kOldestRecordingVersion || n > kRecordingVersion))
-    rd.Fail("/version", "this game reads versions " + std::to_string(kOldestRecordingVersion) + " to " +
-                            std::to_string(kRecordingVersion) + ", found " + std::to_string(n));
+  if (const Json* v = rd.Member(j, "", "version"); v && rd.Int(*v, "/version", 1, 1000000, n)) {
+    r.version = static_cast<int>(n);
+    if (n < kOldestRecordingVersion || n > kRecordingVersion)
+      rd.Fail("/version", "this game reads versions " + std::to_string(kOldestRecordingVersion) + " to " +
+                              std::to_string(kRecordingVersion) + ", found " + std::to_string(n));
+  }
   if (const Json* g = rd.Member(j, "", "game")) rd.String(*g, "/game", r.game);
   if (const Json* s = rd.Member(j, "", "seed"); s && rd.Int(*s, "/seed", 0, 4294967295ll, n))
     r.seed = static_cast<uint32_t>(n);

@@ -25,8 +25,9 @@ class World;
 class SettingsStore;
 
 // Version 2 added the screen of pointer positions and scenario scripts; a
-// version 1 file reads as a run on the default screen.
-inline constexpr int kRecordingVersion = 2;
+// version 1 file reads as a run on the default screen. Version 3 hashes the
+// store's text apart (see StateHash); older files keep their own hashes.
+inline constexpr int kRecordingVersion = 3;
 inline constexpr int kOldestRecordingVersion = 1;
 inline constexpr const char* kRecordingFormat = "tumblepaw-recording";
 // Frames between two state hashes.
@@ -46,16 +47,21 @@ CheckValue ComputeCheckValue(World& world, SettingsStore& store);
 class StoreText {
  public:
   const std::string& Of(SettingsStore& store);
+  // The hash of Of(store), kept with it.
+  uint64_t HashOf(SettingsStore& store);
 
  private:
   const SettingsStore* store_ = nullptr;
   uint64_t revision_ = 0;
   std::string text_;
+  uint64_t hash_ = 0;
 };
 
 // A cheaper hash of the state for the frames in between: game time, the
-// positions of the characters, the objects in the scene and the store.
-std::string StateHash(World& world, SettingsStore& store, StoreText& storeText);
+// objects in the scene, the positions of the characters and the store, as
+// the recording's `version` makes it: from version 3 on the store enters by
+// its own hash (kept while the store stays as it is), before that by its text.
+std::string StateHash(World& world, SettingsStore& store, StoreText& storeText, int version = kRecordingVersion);
 
 // The game area pointer positions were given on, in pixels.
 struct RecordedScreen {
@@ -65,7 +71,8 @@ struct RecordedScreen {
 };
 
 struct Recording {
-  std::string game;  // the version of the game that recorded it
+  int version = kRecordingVersion;  // of the file it was read from
+  std::string game;                 // the version of the game that recorded it
   uint32_t seed = 1;
   std::string mode = "play";  // "play" (--level, --frames, the window), "autoplay" or "scenario"
   std::string scene = "LevelGame";

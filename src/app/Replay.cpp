@@ -46,7 +46,7 @@ void HashCheck::AfterFrame(World& world, int frame) {
   if (firstDiffering_ > 0 || frame % recording_.hashEvery != 0) return;
   const size_t index = static_cast<size_t>(frame / recording_.hashEvery - 1);
   if (index >= recording_.hashes.size()) return;
-  if (StateHash(world, store_, storeText_) != recording_.hashes[index]) firstDiffering_ = frame;
+  if (StateHash(world, store_, storeText_, recording_.version) != recording_.hashes[index]) firstDiffering_ = frame;
 }
 
 std::optional<FrameInput> ReplayInput::Next(World&, int frame) {

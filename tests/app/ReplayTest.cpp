@@ -164,6 +164,30 @@ TEST_F(ReplayTest, TheStateHashFollowsTheStoreThroughItsKeptText) {
   EXPECT_NE(StateHash(world, store, text), changed);
 }
 
+// A recording is checked with the hashes of its own version: files written
+// before the store was hashed apart still replay.
+TEST_F(ReplayTest, HashesAreComparedTheWayTheFilesVersionMadeThem) {
+  store.SetInt("ValueMaxLevel", 4);
+  StoreText text;
+  const std::string v2 = StateHash(world, store, text, 2), v3 = StateHash(world, store, text, 3);
+  EXPECT_NE(v2, v3);
+  for (const int version : {2, 3}) {
+    Recording r;
+    r.game = "test";
+    r.hashEvery = 1;
+    r.frames = 1;
+    r.hashes = {v2};
+    r.check = "0123456789abcdef";
+    nlohmann::json file = RecordingToJson(r);
+    file["version"] = version;
+    ASSERT_EQ(RecordingFromText(file.dump(), "rec.json", r), "");
+    EXPECT_EQ(r.version, version);
+    HashCheck check(r, store);
+    check.AfterFrame(world, 1);
+    EXPECT_EQ(check.firstDiffering(), version == 2 ? 0 : 1) << "version " << version;
+  }
+}
+
 TEST_F(ReplayTest, AStoreOfAnyBytesRecordsAndOnlyValuesItCanHoldRestore) {
   // A script may store bytes that are not UTF-8: hashing, the check value and
   // writing the recording must not throw on them.

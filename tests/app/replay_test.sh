@@ -87,7 +87,7 @@ bad syntax '{"format": "tumblepaw-recording",
   "version": 1,,}' 'line 2: not JSON'
 bad notobject '[1]' '/: expected a recording (a JSON object), found array'
 bad format '{"format":"other","version":1}' '/format: expected "tumblepaw-recording", found "other"'
-bad version "{${ok%%,\"version\"*},\"version\":3}" '/version: this game reads versions 1 to 2, found 3'
+bad version "{${ok%%,\"version\"*},\"version\":4}" '/version: this game reads versions 1 to 3, found 4'
 bad pastend "{${ok},\"inputs\":[{\"frame\":21,\"tap\":true}],\"hashes\":[],\"check\":{\"value\":\"0\"}}" \
   '/inputs/0/frame: frame 21 is past the recording'"'"'s 20 frames'
 bad order "{${ok},\"inputs\":[{\"frame\":5,\"tap\":true},{\"frame\":5,\"tap\":true}],\"hashes\":[],\"check\":{}}" \
