@@ -877,7 +877,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     auto [first, rest] = SplitFirst(path);
     for (const ObjectRef& r : roots_) {
-      GameObject* top = r.get();
+      GameObject* top = ResolveObject(r.id());
       if (!top || top->name != first || !top->activeSelf_) continue;
       if (rest.empty()) return top;
       Transform* t = top->transform_.Find(rest);
@@ -886,15 +886,17 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     return nullptr;
   }
   for (const ObjectRef& r : allObjects_) {
-    GameObject* o = r.get();
+    GameObject* o = ResolveObject(r.id());
     if (o && o->name == nameOrPath && o->activeInHierarchy()) return o;
   }
   return nullptr;
 }
 
+// The finds below walk this world's own list, so each entry resolves here
+// directly, without the look at which world is current.
 GameObject* World::FindWithTag(std::string_view tag) const {
   for (const ObjectRef& r : allObjects_) {
-    GameObject* o = r.get();
+    GameObject* o = ResolveObject(r.id());
     if (o && o->tag == tag && o->activeInHierarchy()) return o;
   }
   return nullptr;
@@ -903,7 +905,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (const ObjectRef& r : allObjects_) {
-    GameObject* o = r.get();
+    GameObject* o = ResolveObject(r.id());
     if (o && o->tag == tag && o->activeInHierarchy()) out.push_back(o);
   }
   return out;
@@ -911,7 +913,7 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 Component* World::FindObjectOfType(const ComponentType& type) const {
   for (const ObjectRef& r : allObjects_) {
-    GameObject* o = r.get();
+    GameObject* o = ResolveObject(r.id());
     if (!o || !o->activeInHierarchy()) continue;
     for (const auto& c : o->components_)
       if (c->type_ == &type || (type.isInstance && type.isInstance(c.get()))) return c.get();
