@@ -217,18 +217,10 @@ const std::string& StoreText::Of(SettingsStore& store) {
   const uint64_t revision = store.DumpRevision();
   if (revision == 0 || &store != store_ || revision != revision_) {
     text_ = Text(store.Dump());
-    Hasher h;
-    h.Add(text_);
-    hash_ = h.value;
     store_ = &store;
     revision_ = revision;
   }
   return text_;
-}
-
-uint64_t StoreText::HashOf(SettingsStore& store) {
-  Of(store);
-  return hash_;
 }
 
 std::string StateHash(World& world, SettingsStore& store, StoreText& storeText, int version) {
@@ -237,7 +229,7 @@ std::string StateHash(World& world, SettingsStore& store, StoreText& storeText, 
   h.Add(world.ObjectCount());
   for (const Vector3& p : CharacterPositions(world)) h.Add(p);
   if (version >= 3)
-    h.Add(storeText.HashOf(store));
+    h.Add(store.ContentHash());
   else
     h.Add(storeText.Of(store));
   return h.Hex();

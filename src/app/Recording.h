@@ -47,20 +47,18 @@ CheckValue ComputeCheckValue(World& world, SettingsStore& store);
 class StoreText {
  public:
   const std::string& Of(SettingsStore& store);
-  // The hash of Of(store), kept with it.
-  uint64_t HashOf(SettingsStore& store);
 
  private:
   const SettingsStore* store_ = nullptr;
   uint64_t revision_ = 0;
   std::string text_;
-  uint64_t hash_ = 0;
 };
 
 // A cheaper hash of the state for the frames in between: game time, the
 // objects in the scene, the positions of the characters and the store, as
 // the recording's `version` makes it: from version 3 on the store enters by
-// its own hash (kept while the store stays as it is), before that by its text.
+// its content hash (which the store keeps up to date), before that by its
+// text (kept in `storeText` while the store stays as it is).
 std::string StateHash(World& world, SettingsStore& store, StoreText& storeText, int version = kRecordingVersion);
 
 // The game area pointer positions were given on, in pixels.

@@ -36,6 +36,14 @@ class SettingsStore {
   // Moves on with every change to what Dump() returns, so a caller can keep
   // a dump until it moves; 0 from a store that does not count (dump again).
   virtual uint64_t DumpRevision() const { return 0; }
+  // A hash of every key with its kind and value, in no order: the sum of
+  // each entry's EntryHash, so a store can keep it up to date as it goes.
+  // Equal contents give equal hashes whichever store holds them. The
+  // default works it out from Dump().
+  virtual uint64_t ContentHash();
+  static uint64_t EntryHash(std::string_view key, int32_t value);
+  static uint64_t EntryHash(std::string_view key, float value);
+  static uint64_t EntryHash(std::string_view key, std::string_view value);
 
   // A three-float position kept as a string (see PositionCodec.h).
   void SetPosition(std::string_view key, Vector3 value);

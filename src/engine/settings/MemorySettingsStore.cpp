@@ -22,6 +22,10 @@ bool SameValue(const MemorySettingsStore::Value& stored, std::string_view value)
   return held && *held == value;
 }
 
+uint64_t EntryHashOf(std::string_view key, const MemorySettingsStore::Value& value) {
+  return std::visit([&](const auto& v) { return SettingsStore::EntryHash(key, v); }, value);
+}
+
 }  // namespace
 
 int32_t MemorySettingsStore::GetInt(std::string_view key, int32_t defaultValue) {
@@ -58,6 +62,8 @@ void MemorySettingsStore::Put(std::string_view key, T&& value) {
     it = entries_.emplace(std::string(key), Entry{}).first;
   } else if (SameValue(it->second.value, value)) {
     return;
+  } else {
+    contentHash_ -= EntryHashOf(it->first, it->second.value);
   }
   revision_ = NextRevision();
   if constexpr (std::is_convertible_v<T, std::string_view>) {
@@ -69,6 +75,7 @@ void MemorySettingsStore::Put(std::string_view key, T&& value) {
   } else {
     it->second.value = value;
   }
+  contentHash_ += EntryHashOf(it->first, it->second.value);
   if (!it->second.pending) {
     it->second.pending = true;
     pending_.push_back(&*it);
@@ -90,16 +97,19 @@ void MemorySettingsStore::DeleteAll() {
   entries_.clear();
   wipePending_ = true;
   revision_ = NextRevision();
+  contentHash_ = 0;
 }
 
 void MemorySettingsStore::Load(std::string_view key, Value value) {
   revision_ = NextRevision();
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    entries_.emplace(std::string(key), Entry{std::move(value), false});
+    it = entries_.emplace(std::string(key), Entry{std::move(value), false}).first;
   } else {
+    contentHash_ -= EntryHashOf(it->first, it->second.value);
     it->second.value = std::move(value);
   }
+  contentHash_ += EntryHashOf(it->first, it->second.value);
 }
 
 void MemorySettingsStore::MarkSaved() {

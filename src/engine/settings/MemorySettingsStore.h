@@ -39,6 +39,8 @@ class MemorySettingsStore final : public SettingsStore {
   void DeleteAll() override;
   nlohmann::json Dump() override;
   uint64_t DumpRevision() const override { return revision_; }
+  // Kept up to date by every change.
+  uint64_t ContentHash() override { return contentHash_; }
 
   // Puts a value that is already saved elsewhere: not journalled.
   void Load(std::string_view key, Value value);
@@ -79,6 +81,7 @@ class MemorySettingsStore final : public SettingsStore {
   // contents ever share a number (a store assigned over another included).
   static uint64_t NextRevision();
   uint64_t revision_ = NextRevision();
+  uint64_t contentHash_ = 0;
 };
 
 }  // namespace tp

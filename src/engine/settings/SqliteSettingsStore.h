@@ -101,6 +101,7 @@ class SqliteSettingsStore final : public SettingsStore {
   void DeleteAll() override;
   nlohmann::json Dump() override { return cache_.Dump(); }
   uint64_t DumpRevision() const override { return cache_.DumpRevision(); }
+  uint64_t ContentHash() override { return cache_.ContentHash(); }
 
   // Save() that tells whether the changes reached the file (true also when
   // there was nothing to write).

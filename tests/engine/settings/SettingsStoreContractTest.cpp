@@ -151,7 +151,9 @@ TEST_P(SettingsStoreContract, PositionsRoundTripThroughTheStore) {
 
 // A state hash keeps the store's dump while the revision stays: every change
 // the dump shows must move it, and writes that change nothing should not.
-TEST_P(SettingsStoreContract, DumpRevisionMovesWithEveryChangeTheDumpShows) {
+// The content hash the store keeps as it goes must match the one worked out
+// from the dump, and move with the dump.
+TEST_P(SettingsStoreContract, DumpRevisionAndContentHashFollowEveryChangeTheDumpShows) {
   const struct {
     const char* what;
     std::function<void(SettingsStore&)> op;
@@ -163,6 +165,7 @@ TEST_P(SettingsStoreContract, DumpRevisionMovesWithEveryChangeTheDumpShows) {
       {"a float over the int", [](SettingsStore& s) { s.SetFloat("a", 2.0f); }, true},
       {"-0 over +0", [](SettingsStore& s) { s.SetFloat("z", 0.0f), s.SetFloat("z", -0.0f); }, true},
       {"a string", [](SettingsStore& s) { s.SetString("s", "x"); }, true},
+      {"a key and value that trade bytes", [](SettingsStore& s) { s.SetString("sx", ""); }, true},
       {"the same string", [](SettingsStore& s) { s.SetString("s", "x"); }, false},
       {"a save", [](SettingsStore& s) { s.Save(); }, false},
       {"reads", [](SettingsStore& s) { (void)s.GetInt("a"), (void)s.HasKey("b"), (void)s.GetString("s"); }, false},
@@ -170,12 +173,14 @@ TEST_P(SettingsStoreContract, DumpRevisionMovesWithEveryChangeTheDumpShows) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    const uint64_t before = store_->DumpRevision();
+    const uint64_t before = store_->DumpRevision(), hashBefore = store_->ContentHash();
     const std::string dumpBefore = store_->Dump().dump();
     step.op(*store_);
     ASSERT_NE(store_->DumpRevision(), 0u);
     EXPECT_EQ(store_->Dump().dump() != dumpBefore, step.changes);
     EXPECT_EQ(store_->DumpRevision() != before, step.changes);
+    EXPECT_EQ(store_->ContentHash() != hashBefore, step.changes);
+    EXPECT_EQ(store_->ContentHash(), store_->SettingsStore::ContentHash());
   }
   // Another store never shares a revision, even one assigned over it.
   MemorySettingsStore fresh, other;

@@ -589,6 +589,7 @@ TEST(SqliteSettingsStore, TwoStoresOnOneFileMergeTheirSavesAndNeverLowerTheLevel
   const uint64_t beforeMerge = b->DumpRevision();
   ASSERT_TRUE(AsSqlite(b)->TrySave());
   EXPECT_NE(b->DumpRevision(), beforeMerge) << "taking the file's level is a change to the dump";
+  EXPECT_EQ(b->ContentHash(), b->SettingsStore::ContentHash());
   EXPECT_EQ(maxLevelOnFile(), 7) << "a lower level reached does not overwrite a higher one";
   EXPECT_EQ(b->GetInt(key::kValueMaxLevel), 7) << "the store that saved follows the file";
   EXPECT_EQ(onFile([](SettingsStore& s) { return s.GetFloat(key::kVolum, -1.0f); }), 0.0f);
