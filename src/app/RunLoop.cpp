@@ -17,27 +17,32 @@ bool RunLoop::Step(const FrameInput& input) {
   return stopped_.empty();
 }
 
+bool RunLoop::RunFrame(InputSource& source, const Limits& limits, int& stepped) {
+  if (limits.maxFrames >= 0 && stepped >= limits.maxFrames) return false;
+  if (limits.stopRequested && *limits.stopRequested) {
+    ended_ = "stopped by a signal";
+    return false;
+  }
+  if (limits.stopOnQuit && world_.quitRequested()) {
+    ended_ = "the game asked to quit";
+    return false;
+  }
+  std::optional<FrameInput> input = source.Next(world_, stepped + 1);
+  if (!input) return false;
+  const bool goOn = Step(*input);
+  ++stepped;
+  source.AfterFrame(world_, stepped);
+  if (!goOn) {
+    ended_ = stopped_;
+    return false;
+  }
+  return true;
+}
+
 int RunLoop::Run(InputSource& source, const Limits& limits) {
   ended_.clear();
   int stepped = 0;
-  while (limits.maxFrames < 0 || stepped < limits.maxFrames) {
-    if (limits.stopRequested && *limits.stopRequested) {
-      ended_ = "stopped by a signal";
-      break;
-    }
-    if (limits.stopOnQuit && world_.quitRequested()) {
-      ended_ = "the game asked to quit";
-      break;
-    }
-    std::optional<FrameInput> input = source.Next(world_, stepped + 1);
-    if (!input) break;
-    const bool goOn = Step(*input);
-    ++stepped;
-    source.AfterFrame(world_, stepped);
-    if (!goOn) {
-      ended_ = stopped_;
-      break;
-    }
+  while (RunFrame(source, limits, stepped)) {
   }
   return stepped;
 }

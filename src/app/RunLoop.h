@@ -71,6 +71,11 @@ class RunLoop {
   // the game quits, a stop is requested or maxFrames were stepped. Returns
   // the frames stepped by this call.
   int Run(InputSource& source, const Limits& limits);
+  // One frame of Run, for a caller that is itself called once a frame (the
+  // browser's frame callback): `stepped` counts this run's frames. Returns
+  // false, stepping nothing, once the run has ended (endedBecause() says why
+  // when a limit or the presenter ended it).
+  bool RunFrame(InputSource& source, const Limits& limits, int& stepped);
 
   // Every frame stepped, with the input the world took for it (the source's,
   // and any given between frames), once the world has stepped and the

@@ -105,7 +105,9 @@ TEST_F(RunLoopTest, ARunEndsWithItsSourceItsFrameCountAStopAQuitOrThePresenter) 
 // The same three frames, a tap in the second, stepped by each way a run is
 // driven: a run by itself from an input source (desktop play, the bots, a
 // `--frames` run), a scenario script pushing its frames, and a recording
-// played back. Each is the same frame, in the same order, through the loop.
+// played back, and a run driven one frame per call from outside (the
+// browser's frame callback). Each is the same frame, in the same order,
+// through the loop.
 TEST_F(RunLoopTest, EveryRunModeStepsTheSameFrameInTheSameOrder) {
   MemorySettingsStore store;
   Recording recording;
@@ -132,6 +134,15 @@ TEST_F(RunLoopTest, EveryRunModeStepsTheSameFrameInTheSameOrder) {
        [&](RunLoop& loop) {
          ReplayInput replay(recording, store, ReplayInput::ScreenMode::FollowRecording);
          EXPECT_EQ(loop.Run(replay, {}), 3);
+       }},
+      {"a frame callback (the browser's)",
+       [&](RunLoop& loop) {
+         ScriptedTaps taps(log, {2}, 3);
+         int stepped = 0, calls = 0;
+         while (loop.RunFrame(taps, {}, stepped)) ++calls;
+         EXPECT_EQ(stepped, 3);
+         EXPECT_EQ(calls, 3);
+         EXPECT_FALSE(loop.RunFrame(taps, {}, stepped)) << "an ended run stays ended";
        }},
   };
   const std::vector<std::string> frameOrder{
