@@ -295,7 +295,10 @@ struct Reader {
 
   bool CheckReferences(const std::vector<const ObjectDef*>& tops, const ObjectDef& def, const std::string& at) {
     for (size_t i = 0; i < def.components.size(); ++i)
-      for (const auto& [field, value] : def.components[i].fields) {
+      for (const auto& entry : def.components[i].fields) {
+        // Named apart rather than bound: the lambda below captures them.
+        const auto& field = entry.first;
+        const auto& value = entry.second;
         if (!field->isReference) continue;
         const std::string fieldAt = at + "/components/" + std::to_string(i) + "/" + field->name;
         auto check = [&](const Json& element) {

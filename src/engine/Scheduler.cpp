@@ -19,7 +19,7 @@ void Routine::WaitAwaiter::await_suspend(Handle h) const noexcept {
   if (entry && world) world->scheduler().Suspend(*entry, h, kind, seconds);
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+co::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
   child.promise().entry = parent.promise().entry;
   child.promise().continuation = parent;
   return child;
@@ -60,7 +60,7 @@ RoutineHandle Scheduler::Start(Routine routine, SlotId owner, SlotId ownerObject
   return handle;
 }
 
-void Scheduler::Suspend(RoutineEntry& entry, std::coroutine_handle<> leaf, WaitKind kind, float seconds) {
+void Scheduler::Suspend(RoutineEntry& entry, co::coroutine_handle<> leaf, WaitKind kind, float seconds) {
   entry.leaf = leaf;
   entry.wait = kind;
   entry.waitSeconds = seconds;

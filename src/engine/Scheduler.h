@@ -14,8 +14,8 @@ class World;
 struct RoutineEntry {
   unsigned long long serial = 0;
   Routine::Handle root;
-  std::coroutine_handle<> leaf;  // the innermost routine, suspended on a wait
-  SlotId owner;                  // the component that started it
+  co::coroutine_handle<> leaf;  // the innermost routine, suspended on a wait
+  SlotId owner;                 // the component that started it
   SlotId ownerObject;
   WaitKind wait = WaitKind::None;
   float waitSeconds = 0;
@@ -45,7 +45,7 @@ class Scheduler {
   size_t Count() const;
 
   // Called by a routine's wait awaiter.
-  void Suspend(RoutineEntry& entry, std::coroutine_handle<> leaf, WaitKind kind, float seconds);
+  void Suspend(RoutineEntry& entry, co::coroutine_handle<> leaf, WaitKind kind, float seconds);
 
  private:
   void Resume(RoutineEntry& entry);

@@ -1,7 +1,8 @@
 #include "platform/PositionCodec.h"
 
 #include <array>
-#include <bit>
+
+#include "platform/BitCast.h"
 
 namespace tp {
 namespace {
@@ -21,13 +22,13 @@ constexpr std::array<int8_t, 256> kDecodeTable = MakeDecodeTable();
 
 void AppendFloat(std::vector<uint8_t>& out, float value) {
   // Byte order is fixed by the format, not by the host.
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  const uint32_t bits = BitCast<uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
 }
 
 float ReadFloat(const uint8_t* p) {
   const uint32_t bits = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-  return std::bit_cast<float>(bits);
+  return BitCast<float>(bits);
 }
 
 }  // namespace

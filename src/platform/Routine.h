@@ -14,8 +14,9 @@
 // routine; never capture references to locals of the caller.
 #pragma once
 
-#include <coroutine>
 #include <utility>
+
+#include "platform/Coroutine.h"
 
 namespace tp {
 
@@ -32,7 +33,7 @@ enum class WaitKind { None, Seconds, Frame, EndOfFrame };
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   struct WaitAwaiter {
     WaitKind kind;
@@ -45,7 +46,7 @@ class Routine {
   struct ChildAwaiter {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    co::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
     ~ChildAwaiter() {
       if (child) child.destroy();
@@ -54,19 +55,19 @@ class Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept {
+    co::coroutine_handle<> await_suspend(Handle h) noexcept {
       auto next = h.promise().continuation;
-      return next ? next : std::noop_coroutine();
+      return next ? next : co::noop_coroutine();
     }
     void await_resume() const noexcept {}
   };
 
   struct promise_type {
     RoutineEntry* entry = nullptr;
-    std::coroutine_handle<> continuation;
+    co::coroutine_handle<> continuation;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();

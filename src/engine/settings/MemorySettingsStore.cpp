@@ -1,8 +1,9 @@
 #include "engine/settings/MemorySettingsStore.h"
 
 #include <atomic>
-#include <bit>
 #include <map>
+
+#include "platform/BitCast.h"
 
 namespace tp {
 namespace {
@@ -14,7 +15,7 @@ bool SameValue(const MemorySettingsStore::Value& stored, int32_t value) {
 
 bool SameValue(const MemorySettingsStore::Value& stored, float value) {
   const auto* held = std::get_if<float>(&stored);
-  return held && std::bit_cast<uint32_t>(*held) == std::bit_cast<uint32_t>(value);
+  return held && BitCast<uint32_t>(*held) == BitCast<uint32_t>(value);
 }
 
 bool SameValue(const MemorySettingsStore::Value& stored, std::string_view value) {
