@@ -331,18 +331,6 @@ class DesktopPlay : public InputSource, public Presenter {
   desktop::DesktopApp& app_;
 };
 
-int RunDesktop(World& world, const Options& options, desktop::DesktopApp& app, InputRecorder* recorder) {
-  // The level's start is stepped before the window shows anything, as headless.
-  RunLoop start(world);
-  if (!LoadStartScene(start, options, "--level")) return 2;
-  DesktopPlay play(app);
-  RunLoop loop(world, &play);
-  if (recorder) recorder->Attach(loop);
-  app.BeginPlay(world);
-  loop.Run(play, RunLoop::Limits{});
-  return app.EndPlay(world);
-}
-
 // ---- parse ------------------------------------------------------------------
 
 // The help of an option in lines of at most kHelpWidth characters, so that
@@ -918,9 +906,6 @@ int RunWorld(const Options& options, Session& s) {
         }
         status = FinishRecording(recorder, world, options, s.dataDir, status);
       }
-    } else if (s.app) {
-      status = RunDesktop(world, options, *s.app, options.record.empty() ? nullptr : &recorder);
-      if (status != 2) status = FinishRecording(recorder, world, options, s.dataDir, status);
     } else {
       status = RunHeadless(loop, options, options.record.empty() ? nullptr : &recorder);
       if (status != 2) status = FinishRecording(recorder, world, options, s.dataDir, status);
@@ -929,9 +914,16 @@ int RunWorld(const Options& options, Session& s) {
   return status;
 }
 
-// Everything a run does, from the command line to the end of its world. The
-// caller saves the store and closes the window.
-int RunSession(int argc, char** argv, Options& options, Session& session) {
+// Desktop play: the player at the window, the one run that FramedApp steps
+// frame by frame (RunWorld runs every other run to its end).
+bool IsDesktopPlay(const Options& options, const Session& s) {
+  return s.app && options.scenario.empty() && !options.autoplay && options.replay.empty();
+}
+
+// Everything a run does, from the command line to the end of its world, but
+// desktop play: that returns nullopt with the session set up, for FramedApp
+// to step. The caller saves the store and closes the window.
+std::optional<int> StartSession(int argc, char** argv, Options& options, Session& session) {
   if (std::optional<int> exit = ParseCommandLine(argc, argv, options)) return *exit;
   SetUpEngine(options);
   if (std::string err = ReadStart(options); !err.empty()) {
@@ -944,6 +936,7 @@ int RunSession(int argc, char** argv, Options& options, Session& session) {
       return 2;
     }
   ComposeServices(options, session);
+  if (IsDesktopPlay(options, session)) return std::nullopt;
   return options.autoplay && options.human ? RunHumanTries(options, session) : RunWorld(options, session);
 }
 
@@ -960,16 +953,19 @@ std::string DescribeEscaped(std::exception_ptr escaped) {
 
 }  // namespace
 
-int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<SettingsStore>& store, std::ostream& err) {
+int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<SettingsStore>& store, std::ostream& err,
+                   const std::function<bool()>& ended) {
   int status = kInternalErrorStatus;
+  bool failed = false;
   try {
     status = run();
   } catch (...) {
     err << "tumblepaw: internal error: " << DescribeEscaped(std::current_exception()) << "\n";
     status = kInternalErrorStatus;
+    failed = true;
   }
   // An orderly exit keeps everything written so far, and so does a failed one.
-  if (store) {
+  if (store && (failed || !ended || ended())) {
     try {
       store->Save();
     } catch (...) {
@@ -980,13 +976,108 @@ int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<Settin
   return status;
 }
 
-int RunApp(int argc, char** argv) {
+// ---- one frame at a time ---------------------------------------------------------
+
+struct FramedApp::State {
   Options options;
   Session session;
-  const int status = RunSavingStore([&] { return RunSession(argc, argv, options, session); }, session.store, std::cerr);
+  // Desktop play, once started:
+  std::unique_ptr<World> world;
+  std::unique_ptr<DesktopPlay> play;
+  std::unique_ptr<RunLoop> loop;
+  std::unique_ptr<InputRecorder> recorder;
+  int stepped = 0;
+  std::optional<int> failed;  // an internal error ended the run
+};
+
+FramedApp::FramedApp() : state_(std::make_unique<State>()) {}
+
+FramedApp::~FramedApp() {
+  if (state_->world) Finish();
+}
+
+// Desktop play's start: the level stepped to its start before the window
+// shows anything (as headless), then the loop that steps it at the window.
+// Returns 2 when the level does not start.
+std::optional<int> BeginDesktopPlay(FramedApp::State& st) {
+  st.world = std::make_unique<World>();
+  st.world->Seed(st.options.seed);
+  st.world->SetServices(st.session.services);
+  st.world->SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
+  RunLoop start(*st.world);
+  if (!LoadStartScene(start, st.options, "--level")) return 2;
+  st.play = std::make_unique<DesktopPlay>(*st.session.app);
+  st.loop = std::make_unique<RunLoop>(*st.world, st.play.get());
+  if (!st.options.record.empty()) {
+    st.recorder = std::make_unique<InputRecorder>(st.session.recording, *st.session.store);
+    st.recorder->Attach(*st.loop);
+  }
+  st.session.app->BeginPlay(*st.world);
+  return std::nullopt;
+}
+
+void FramedApp::Close() {
+  State& st = *state_;
+  st.recorder.reset();
+  st.loop.reset();
+  st.play.reset();
+  st.world.reset();
   SetActiveSettingsStore(nullptr);
-  session.app.reset();
+  st.session.app.reset();
+}
+
+std::optional<int> FramedApp::Start(int argc, char** argv) {
+  State& st = *state_;
+  std::optional<int> ended;  // the run is over at once, with this status
+  const int status = RunSavingStore(
+      [&] {
+        ended = StartSession(argc, argv, st.options, st.session);
+        if (!ended) ended = BeginDesktopPlay(st);
+        return ended.value_or(0);
+      },
+      st.session.store, std::cerr, [&] { return ended.has_value(); });
+  if (!ended && status == 0) return std::nullopt;  // playing: Frame, then Finish
+  Close();
   return status;
+}
+
+bool FramedApp::Frame() {
+  State& st = *state_;
+  if (!st.loop || st.failed) return false;
+  try {
+    return st.loop->RunFrame(*st.play, RunLoop::Limits{}, st.stepped);
+  } catch (...) {
+    std::cerr << "tumblepaw: internal error: " << DescribeEscaped(std::current_exception()) << "\n";
+    st.failed = kInternalErrorStatus;
+    return false;
+  }
+}
+
+int FramedApp::Finish() {
+  State& st = *state_;
+  if (!st.world) return st.failed.value_or(0);
+  const int status = RunSavingStore(
+      [&] {
+        int result = st.session.app->EndPlay(*st.world);
+        if (st.recorder) result = FinishRecording(*st.recorder, *st.world, st.options, st.session.dataDir, result);
+        // The world goes before the store is saved, as at the end of any run.
+        st.recorder.reset();
+        st.loop.reset();
+        st.play.reset();
+        st.world.reset();
+        return st.failed.value_or(result);
+      },
+      st.session.store, std::cerr);
+  Close();
+  return status;
+}
+
+int RunApp(int argc, char** argv) {
+  FramedApp app;
+  if (std::optional<int> status = app.Start(argc, argv)) return *status;
+  while (app.Frame()) {
+  }
+  return app.Finish();
 }
 
 }  // namespace tp

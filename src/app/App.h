@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace tp {
 
@@ -23,6 +24,37 @@ int RunApp(int argc, char** argv);
 // text quoted as the log quotes outside text) and kInternalErrorStatus.
 // Either way `store`, when `run` has opened it by then, is saved afterwards:
 // a run that fails keeps what it wrote, as an orderly exit does.
-int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<SettingsStore>& store, std::ostream& err);
+// `ended`, when given, says whether the run is over once `run` returns (a
+// run that goes on, frame by frame, is saved when it ends).
+int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<SettingsStore>& store, std::ostream& err,
+                   const std::function<bool()>& ended = nullptr);
+
+// The game one frame per call, for a host that calls it once a frame and must
+// not be held up (the browser's frame callback); RunApp drives it in a loop.
+// Start reads the command line and sets everything up as RunApp does. Desktop
+// play (the window, without --scenario, --autoplay or --replay) is then
+// stepped by Frame; any other run goes to its end inside Start.
+class FramedApp {
+ public:
+  struct State;
+  FramedApp();
+  ~FramedApp();
+  FramedApp(const FramedApp&) = delete;
+  FramedApp& operator=(const FramedApp&) = delete;
+
+  // nullopt: desktop play has begun (call Frame, then Finish). A status: the
+  // run is over (the progress saved, the window closed).
+  std::optional<int> Start(int argc, char** argv);
+  // One frame; false once the run has ended (the window was closed, the game
+  // quit, --frames were stepped, or an internal error: then Finish says 70).
+  bool Frame();
+  // Ends desktop play: saves the progress, closes the window, returns the
+  // exit status.
+  int Finish();
+
+ private:
+  void Close();
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace tp

@@ -24,6 +24,13 @@ namespace {
 
 constexpr const char* kTitle = "Tumblepaw";
 
+#ifdef __EMSCRIPTEN__
+// A page is held by the browser itself: a hidden tab gets no frames, and the
+// frame callback must never wait.
+constexpr bool kHoldsInTheLoop = false;
+#else
+constexpr bool kHoldsInTheLoop = true;
+
 bool HasDisplayVariable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -38,6 +45,7 @@ bool ExplicitVideoDriver() {
 std::string NoDisplayLine(const std::string& why) {
   return "no display (" + why + "): run with --headless, or under xvfb-run for a virtual one";
 }
+#endif
 
 // The OpenGL driver behind an "opengl" renderer: on a machine without a GPU
 // (Xvfb) it is Mesa's llvmpipe, which draws on the CPU though SDL calls it
@@ -94,6 +102,14 @@ WindowSizeChoice ChooseWindowSize(WindowSize asked, WindowSize usable) {
 DesktopApp::DesktopApp(const DesktopOptions& options) : options_(options), hold_(options.frames >= 0) {}
 
 std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // In a browser the window is the page's canvas, always there.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("the page's canvas does not open: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+#else
   // Without a display variable SDL may still find a console video device and
   // take over the screen; a user who wants that names the driver.
   if (!HasDisplayVariable() && !ExplicitVideoDriver()) {
@@ -120,6 +136,7 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std:
     SDL_Quit();
     return nullptr;
   }
+#endif
   std::unique_ptr<DesktopApp> app(new DesktopApp(options));
   // Synthesising the clips and probing the sound device take as long as the
   // window and its renderer, so they happen on a thread of their own. The
@@ -128,9 +145,17 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(const DesktopOptions& options, std:
   // thread touches SDL audio and the mixer until InstallAudio joins it.
   std::promise<void> lengths;
   std::future<void> lengthsKnown = lengths.get_future();
+#ifdef __EMSCRIPTEN__
+  // A page has no threads: the clips are made and the device opened here
+  // (the browser lets it sound from the first touch on).
+  std::promise<std::shared_ptr<AudioBackend>> opened;
+  opened.set_value(OpenMixerBackend([&lengths] { lengths.set_value(); }));
+  app->audioOpening_ = opened.get_future();
+#else
   app->audioOpening_ = std::async(std::launch::async, [lengths = std::move(lengths)]() mutable {
     return OpenMixerBackend([&lengths] { lengths.set_value(); });
   });
+#endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // The window opens centred on the first display; the desktop's panels take
@@ -250,8 +275,13 @@ void DesktopApp::PaceFrame(double frameStartSeconds) {
   // Vsync paces a 60 Hz display by itself; this holds the game to 60 frames
   // a second where there is no vsync (software drawing) or the display is
   // faster.
+#ifdef __EMSCRIPTEN__
+  // The browser's frame callback paces the page; a wait here would only spin.
+  (void)frameStartSeconds;
+#else
   const double remaining = FrameClock::kNominalFrameSeconds - (NowSeconds() - frameStartSeconds);
   if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000));
+#endif
 }
 
 bool DesktopApp::PollEvents() {
@@ -336,7 +366,7 @@ std::optional<FrameInput> DesktopApp::NextPlayFrame(World& world, const std::ato
 
     // A minimised or hidden window, or one that lost the focus, holds the
     // game (and its sound), as a phone holds an app in the background.
-    if (hold_.Holds(WindowHidden())) {
+    if (kHoldsInTheLoop && hold_.Holds(WindowHidden())) {
       if (!playPaused_) {
         playPaused_ = true;
         AudioBackend::Current().SetPaused(true);

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +36,7 @@ void ApplyListenerVolume(void*, Uint8* stream, int bytes) {
   for (int i = 0; i < count; ++i) s[i] = static_cast<Sint16>(std::lround(s[i] * v));
 }
 
+#ifndef __EMSCRIPTEN__
 // ALSA prints every failed lookup on stderr itself (eight lines when a
 // machine has no sound card); the game says "sound is off" once instead, and
 // keeps ALSA's words for the debug log.
@@ -46,6 +49,7 @@ void QuietAlsa(const char* file, int line, const char* function, int err, const 
   Log().debug("ALSA {}:{} ({}): {}{}", file ? file : "?", line, function ? function : "?", text,
               err ? std::string(": ") + snd_strerror(err) : std::string());
 }
+#endif
 
 }  // namespace
 
@@ -54,7 +58,9 @@ std::shared_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::vector<SynthClip
     Log().warn("sound: the mixer is already open; a second backend is not made");
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__
   snd_lib_error_set_handler(QuietAlsa);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log().info("sound is off: {}", SDL_GetError());
     return nullptr;

@@ -1,6 +1,8 @@
 #include "desktop/render/TextCache.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +14,12 @@ namespace tp::desktop {
 namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans";
+#ifdef __EMSCRIPTEN__
+// The browser build carries the font in its data, here.
+constexpr const char* kDebianFont = TP_WEB_FONT;
+
+std::optional<std::filesystem::path> AskFontconfig() { return std::nullopt; }
+#else
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::optional<std::filesystem::path> AskFontconfig() {
@@ -35,6 +43,7 @@ std::optional<std::filesystem::path> AskFontconfig() {
   FcPatternDestroy(pattern);
   return found;
 }
+#endif
 
 }  // namespace
 
