@@ -3,13 +3,16 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_WEB  ?= build-web
+WEB_HOST   ?= 127.0.0.1
+WEB_PORT   ?= 8080
 FUZZ_SECONDS ?= 60
 KILL_TRIALS ?= 300
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?=
 
-.PHONY: all deps configure build run test bench test-asan fuzz soak format format-check clean
+.PHONY: all deps configure build run test bench test-asan fuzz soak format format-check clean web web-test web-serve
 
 all: build
 
@@ -68,5 +71,25 @@ format: deps
 format-check: deps
 	@clang-format --dry-run -Werror $(SOURCES) && echo "format-check: $(words $(SOURCES)) files in the house style"
 
+# The browser build (web/Web.cmake) in $(BUILD_WEB): the WebAssembly
+# dependencies built once into a prefix outside the clone
+# (scripts/install-web-deps), the native build's levels, then emscripten.
+# web-test runs its tests (the bot under node against the native table, the
+# page in headless chromium); web-serve serves the page on WEB_HOST:WEB_PORT
+# (WEB_HOST=0.0.0.0 for a phone on the same network).
+EMENV = NODE_PATH=/usr/share/nodejs
+web: deps
+	@scripts/install-web-deps --jobs $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(BUILD) --target tumblepaw tp_levels -j$(JOBS)
+	$(EMENV) emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release -DTP_WEB_NATIVE_BUILD=$(CURDIR)/$(BUILD)
+	$(EMENV) cmake --build $(BUILD_WEB) -j$(JOBS)
+	@tools/web_sizes.sh $(BUILD_WEB)
+web-test: web
+	cd $(BUILD_WEB) && ctest --output-on-failure
+web-serve: web
+	@echo "web-serve: http://$(WEB_HOST):$(WEB_PORT)/tumblepaw.html (Ctrl-C stops)"
+	python3 -m http.server --bind $(WEB_HOST) --directory $(BUILD_WEB) $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)

@@ -1,7 +1,9 @@
 #include "desktop/services/DesktopPush.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <libnotify/notify.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,12 @@ namespace {
 
 constexpr float kByHandDelaySeconds = 1.0f;
 
+#ifdef __EMSCRIPTEN__
+// A page has no desktop to show notifications on; the message is logged.
+std::string ShowDesktopNotification(const std::string&, const std::string&) {
+  return "a web page shows no desktop notifications";
+}
+#else
 // Without a session bus the library would try to start one (dbus-launch
 // under X): a game leaves that to the desktop session.
 bool SessionBusAvailable() {
@@ -92,6 +100,7 @@ std::string ShowDesktopNotification(const std::string& summary, const std::strin
   lib.unref(notification);
   return reason;
 }
+#endif
 
 class DesktopNotifications : public NotificationService {
  public:

@@ -22,7 +22,6 @@ constexpr Color kCreamEdge = Hex(0xF0C96AFF);
 constexpr Color kInk = Hex(0x3D4C5CFF);
 constexpr Color kGrey = Hex(0x8A7A9AFF);
 constexpr Color kOrange = Hex(0xFF7A45FF);
-constexpr Color kWhite = Hex(0xFFFFFFFF);
 constexpr Color kBadge = Hex(0xFFD36BFF);
 constexpr Color kCloseGrey = Hex(0xA9B6C4FF);
 constexpr Color kCloseRed = Hex(0xFF6B6BFF);

@@ -636,6 +636,7 @@ bool SqliteSettingsStore::TrySave(SaveWait wait) {
     return false;
   }
   cache_.MarkSaved();
+  ++commits_;
   if (saveFailing_) Log().info("settings saved to '{}' again", Quoted(file_));
   saveFailing_ = false;
   return true;

@@ -108,6 +108,9 @@ class SqliteSettingsStore final : public SettingsStore {
   bool TrySave(SaveWait wait = SaveWait::Frame);
 
   const std::filesystem::path& File() const { return file_; }
+  // Saves that wrote to the file so far: a copy of the file kept elsewhere
+  // (the page's IndexedDB) is brought up to date when this moves.
+  uint64_t Commits() const { return commits_; }
 
  private:
   friend std::unique_ptr<SettingsStore> OpenStore(const std::filesystem::path& dataDir);
@@ -146,6 +149,7 @@ class SqliteSettingsStore final : public SettingsStore {
   std::filesystem::path file_;
   Connection db_;  // declared before the statements: they are finalized first
   Statement begin_, commit_, rollback_, upsert_, upsertLarger_, wipe_;
+  uint64_t commits_ = 0;
   MemorySettingsStore cache_;
   bool saveFailing_ = false;
 };

@@ -586,8 +586,11 @@ TEST(SqliteSettingsStore, TwoStoresOnOneFileMergeTheirSavesAndNeverLowerTheLevel
   EXPECT_EQ(maxLevelOnFile(), 7) << "a save that did not change the level leaves it";
 
   b->SetInt(key::kValueMaxLevel, 3);  // b reached level 3 in its own run
-  const uint64_t beforeMerge = b->DumpRevision();
+  const uint64_t beforeMerge = b->DumpRevision(), commits = AsSqlite(b)->Commits();
   ASSERT_TRUE(AsSqlite(b)->TrySave());
+  EXPECT_EQ(AsSqlite(b)->Commits(), commits + 1);
+  ASSERT_TRUE(AsSqlite(b)->TrySave());
+  EXPECT_EQ(AsSqlite(b)->Commits(), commits + 1) << "a save with nothing to write writes nothing";
   EXPECT_NE(b->DumpRevision(), beforeMerge) << "taking the file's level is a change to the dump";
   EXPECT_EQ(b->ContentHash(), b->SettingsStore::ContentHash());
   EXPECT_EQ(maxLevelOnFile(), 7) << "a lower level reached does not overwrite a higher one";

@@ -1,0 +1,128 @@
+// The game in a web page. The browser's frame callback steps one frame at a
+// time (FramedApp): a page must never block. The progress lives in a SQLite
+// file on the browser's IndexedDB, mounted at /save: it is read before the
+// game starts, and written back after each save the game makes and when the
+// page is hidden (web/shell.html asks for that).
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/App.h"
+#include "engine/settings/SqliteSettingsStore.h"
+#include "platform/SettingsStore.h"
+
+extern "C" void tumblepaw_keep_audio_helpers();  // web/library.js
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60;
+
+std::unique_ptr<tp::FramedApp> g_app;
+uint64_t g_syncedCommits = 0;
+double g_nextFrameMs = 0;  // when the next game frame is due, on the page's clock
+
+// The game steps 1/60 s of game time a frame; a display faster than 60 Hz
+// calls back more often than that, and every other call (or so) steps
+// nothing. A quarter frame of slack keeps a 60 Hz display's jitter from
+// skipping frames.
+bool FrameDue() {
+  const double now = emscripten_get_now();
+  if (g_nextFrameMs > 0 && now < g_nextFrameMs - kFrameMs / 4) return false;
+  // Behind by more than a frame (the tab was in the background): start afresh.
+  g_nextFrameMs = g_nextFrameMs > 0 && now - g_nextFrameMs < kFrameMs ? g_nextFrameMs + kFrameMs : now + kFrameMs;
+  return true;
+}
+
+const tp::SqliteSettingsStore* SaveFile() {
+  return dynamic_cast<const tp::SqliteSettingsStore*>(tp::ActiveSettingsStore());
+}
+
+// IndexedDB is written in the background; a write asked for while one is
+// under way is made when that one is done.
+void SyncToIndexedDb() {
+  EM_ASM({
+    if (Module.tumblepawSyncing) {
+      Module.tumblepawSyncAgain = true;
+      return;
+    }
+    Module.tumblepawSyncing = true;
+    FS.syncfs(
+        false, function done(err) {
+          if (err) console.warn('tumblepaw: the progress could not be written to IndexedDB: ' + err);
+          if (Module.tumblepawSyncAgain) {
+            Module.tumblepawSyncAgain = false;
+            FS.syncfs(false, done);
+            return;
+          }
+          Module.tumblepawSyncing = false;
+          if (Module.onTumblepawSynced) Module.onTumblepawSynced();
+        });
+  });
+}
+
+void SyncWhenSaved() {
+  const tp::SqliteSettingsStore* store = SaveFile();
+  if (!store || store->Commits() == g_syncedCommits) return;
+  g_syncedCommits = store->Commits();
+  SyncToIndexedDb();
+}
+
+void Frame() {
+  if (!FrameDue()) return;
+  const bool goesOn = g_app->Frame();
+  SyncWhenSaved();
+  if (goesOn) return;
+  const int status = g_app->Finish();
+  emscripten_cancel_main_loop();
+  SyncToIndexedDb();
+  EM_ASM(
+      {
+        if (Module.onTumblepawEnded) Module.onTumblepawEnded($0);
+      },
+      status);
+}
+
+}  // namespace
+
+// Called by the page when it is hidden (the tab switched, the phone locked,
+// the page closed): what the game holds in memory goes to the file, and the
+// file to IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_save() {
+  if (tp::SettingsStore* store = tp::ActiveSettingsStore()) store->Save();
+  if (const tp::SqliteSettingsStore* file = SaveFile()) g_syncedCommits = file->Commits();
+  SyncToIndexedDb();
+}
+
+// Called once IndexedDB has been read into /save.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_start() {
+  static char program[] = "tumblepaw", dataDirFlag[] = "--data-dir", dataDir[] = "/save";
+  char* argv[] = {program, dataDirFlag, dataDir, nullptr};
+  g_app = std::make_unique<tp::FramedApp>();
+  if (std::optional<int> status = g_app->Start(3, argv)) {
+    EM_ASM(
+        {
+          if (Module.onTumblepawEnded) Module.onTumblepawEnded($0);
+        },
+        *status);
+    return;
+  }
+  if (const tp::SqliteSettingsStore* store = SaveFile()) g_syncedCommits = store->Commits();
+  // 0: called back at the display's rate (requestAnimationFrame); FrameDue
+  // holds the game to 60 frames a second, as on the desktop.
+  emscripten_set_main_loop(Frame, 0, 0);
+}
+
+int main() {
+  tumblepaw_keep_audio_helpers();
+  EM_ASM({
+    FS.mkdir('/save');
+    FS.mount(IDBFS, {}, '/save');
+    FS.syncfs(
+        true, function(err) {
+          if (err) console.warn('tumblepaw: the saved progress could not be read from IndexedDB: ' + err);
+          Module.ccall('tumblepaw_start', null, [], []);
+        });
+  });
+  return 0;
+}
