@@ -86,6 +86,8 @@ web: deps
 	$(EMENV) cmake --build $(BUILD_WEB) -j$(JOBS)
 	@tools/web_sizes.sh $(BUILD_WEB)
 web-test: web
+	@mkdir -p $(BUILD_WEB)/npm && cp tests/web/package.json $(BUILD_WEB)/npm/
+	cd $(BUILD_WEB)/npm && npm install --no-audit --no-fund --loglevel=error
 	cd $(BUILD_WEB) && ctest --output-on-failure
 web-serve: web
 	@echo "web-serve: http://$(WEB_HOST):$(WEB_PORT)/tumblepaw.html (Ctrl-C stops)"

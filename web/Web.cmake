@@ -119,3 +119,12 @@ add_test(NAME web.node_bot
                  "$<TARGET_FILE:tumblepaw-node>" "${CMAKE_SOURCE_DIR}" "${TP_WEB_GENERATED_DIR}"
                  "${CMAKE_BINARY_DIR}/test-data")
 set_tests_properties(web.node_bot PROPERTIES TIMEOUT 900)
+
+# The page in headless chromium (puppeteer-core from npm, installed into
+# npm/ by make web-test): the map draws, a tap turns the character at level
+# 1's first arrow (at the frame the native bot taps), the progress survives a
+# reload. The tap's frame comes from a native recording of the bot.
+add_test(NAME web.browser
+         COMMAND "${CMAKE_SOURCE_DIR}/tests/web/browser_test.sh" "${TP_WEB_NATIVE_BUILD}/tumblepaw"
+                 "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/npm" "${CMAKE_BINARY_DIR}/browser-test")
+set_tests_properties(web.browser PROPERTIES TIMEOUT 600)

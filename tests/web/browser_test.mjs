@@ -1,0 +1,161 @@
+// The page in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core, the page served from a local server, a phone-sized screen
+// with touch.
+//   1. The level map draws (a screenshot that is not blank).
+//   2. Level 1 (?level=1): a tap on the canvas at the frame where the bot
+//      taps for the first turn keeps the character running; without it the
+//      character runs off at that arrow.
+//   3. The progress, saved the way the page saves it when hidden, is in
+//      IndexedDB: after a reload the game starts with the same stored values.
+// Usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR FIRST_TAP_FRAME
+import { createRequire } from 'module';
+import fs from 'fs';
+import http from 'http';
+import os from 'os';
+import path from 'path';
+
+const [buildWeb, npmDir, outDir, firstTapArg] = process.argv.slice(2);
+const firstTap = parseInt(firstTapArg, 10);
+if (!buildWeb || !npmDir || !outDir || !(firstTap > 0)) {
+  console.error('usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR FIRST_TAP_FRAME');
+  process.exit(2);
+}
+const puppeteer = createRequire(path.join(npmDir, 'package.json'))('puppeteer-core');
+fs.mkdirSync(outDir, { recursive: true });
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAIL'}: ${what}`);
+  if (!ok) failures++;
+}
+
+// ---- the server: the build folder, read-only, on 127.0.0.1 ----
+const root = path.resolve(buildWeb);
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
+};
+const server = http.createServer((req, res) => {
+  const file = path.resolve(root, '.' + decodeURIComponent(new URL(req.url, 'http://localhost').pathname));
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}/tumblepaw.html`;
+
+// ---- the browser ----
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':'))
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
+      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium will not start as root otherwise
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tp-browser-'));
+const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
+const log = [];
+
+async function openPage(query) {
+  const page = await browser.newPage();
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  await page.emulate({
+    viewport: { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36',
+  });
+  await page.goto(base + query);
+  return page;
+}
+const frames = (page) => page.evaluate(() => (Module._tumblepaw_frames ? Module._tumblepaw_frames() : 0));
+async function waitForFrame(page, frame, what) {
+  const deadline = Date.now() + 120000;
+  while ((await frames(page)) < frame) {
+    if (Date.now() > deadline) throw new Error(`${what}: the game did not reach frame ${frame} in 2 minutes`);
+    await new Promise((resolve) => setTimeout(resolve, 2));
+  }
+}
+const state = async (page) => JSON.parse(await page.evaluate(() => UTF8ToString(Module._tumblepaw_state())));
+async function tap(page) {
+  await page.touchscreen.tap(180, 320);
+}
+// Distinct colours in a screenshot, counted by the page itself.
+async function screenshot(page, name) {
+  const png = await page.screenshot({ path: path.join(outDir, name), encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const pixels = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < pixels.length; i += 4 * 7) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+    return seen.size;
+  }, png);
+}
+
+try {
+  // 1. The map.
+  let page = await openPage('');
+  await waitForFrame(page, 60, 'the map');
+  const mapColours = await screenshot(page, 'map.png');
+  check(mapColours > 20, `the level map draws (${mapColours} colours in map.png)`);
+  check((await state(page)).scene === 'LevelGame', 'the page runs the game scene');
+  await page.close();
+
+  // 2. Level 1 without a tap: the character runs off at the first arrow.
+  page = await openPage('?level=1');
+  await waitForFrame(page, firstTap + 90, 'level 1 without a tap');
+  const untapped = await state(page);
+  check(untapped.characters.length === 0, `without a tap the character is gone 1.5 s after the first arrow`);
+  await page.close();
+
+  // 2. ... and with the tap the bot makes, it turns and runs on.
+  page = await openPage('?level=1');
+  await waitForFrame(page, firstTap - 1, 'level 1');
+  await tap(page);
+  await waitForFrame(page, firstTap + 90, 'level 1 after the tap');
+  const tapped = await state(page);
+  const level1Colours = await screenshot(page, 'level1.png');
+  check(tapped.characters.length === 1, `the tap at frame ${firstTap} turns the character and it runs on`);
+  check(level1Colours > 20, `level 1 draws (${level1Colours} colours in level1.png)`);
+
+  // 3. The progress: saved as the page saves it when it is hidden (the
+  // game's saves at markers take the same way to IndexedDB); a reload reads
+  // it back.
+  await page.evaluate(() => new Promise((resolve) => {
+    Module._tumblepaw_save();
+    const done = () => (Module.tumblepawSyncing ? setTimeout(done, 20) : resolve());
+    done();
+  }));
+  const before = (await state(page)).store;
+  await page.reload();
+  await waitForFrame(page, 30, 'the reloaded page');
+  const after = (await state(page)).store;
+  const saved = Object.keys(before);
+  check(saved.length > 0 && saved.every((k) => JSON.stringify(after[k]) === JSON.stringify(before[k])),
+        `after a reload the game has the ${saved.length} stored values it had saved (${saved.slice(0, 4).join(', ')}...)`);
+  await page.close();
+} catch (e) {
+  check(false, e.message);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+if (failures) {
+  console.log('--- the page said:');
+  for (const line of log.slice(-40)) console.log('  ' + line);
+}
+process.exit(failures ? 1 : 0);
