@@ -143,10 +143,11 @@ link_check_configure() ( # link_check_configure BUILD
   # The picture and the font go into emscripten's virtual file system
   cp "$web/link-check/link-check.svg" "$b/data/check.svg"
   cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$b/data/check.ttf"
-  # emcmake points pkg-config at emscripten's sysroot and adds EM_PKG_CONFIG_PATH
-  EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig" emcmake cmake -S "$web/link-check" -B "$b/build" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCHECK_DATA="$b/data"
+  # emcmake leaves pkg-config's search path as it finds it: without PKG_CONFIG_LIBDIR,
+  # pkg-config would fall back on the host's .pc files
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" emcmake cmake -S "$web/link-check" \
+    -B "$b/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DWEB_DEPS="$prefix" -DCHECK_DATA="$b/data"
 )
 
 link_check_build() ( # link_check_build BUILD
