@@ -7,9 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/App.h"
+#include "app/Recording.h"
+#include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "flow/LevelManager.h"
 #include "platform/SettingsStore.h"
 
 extern "C" void tumblepaw_keep_audio_helpers();  // web/library.js
@@ -20,7 +24,8 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 std::unique_ptr<tp::FramedApp> g_app;
 uint64_t g_syncedCommits = 0;
-double g_nextFrameMs = 0;  // when the next game frame is due, on the page's clock
+double g_nextFrameMs = 0;
+int g_frames = 0;  // game frames stepped  // when the next game frame is due, on the page's clock
 
 // The game steps 1/60 s of game time a frame; a display faster than 60 Hz
 // calls back more often than that, and every other call (or so) steps
@@ -71,6 +76,7 @@ void SyncWhenSaved() {
 void Frame() {
   if (!FrameDue()) return;
   const bool goesOn = g_app->Frame();
+  ++g_frames;
   SyncWhenSaved();
   if (goesOn) return;
   const int status = g_app->Finish();
@@ -94,12 +100,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_save() {
   SyncToIndexedDb();
 }
 
-// Called once IndexedDB has been read into /save.
-extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_start() {
-  static char program[] = "tumblepaw", dataDirFlag[] = "--data-dir", dataDir[] = "/save";
-  char* argv[] = {program, dataDirFlag, dataDir, nullptr};
+// For the page's tests: game frames stepped so far, and the state a run's
+// check value is made of (the store's values, the characters' positions, the
+// scene, the game time) as JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_frames() { return g_frames; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblepaw_state() {
+  static std::string text;
+  tp::World* world = tp::World::Current();
+  tp::SettingsStore* store = tp::ActiveSettingsStore();
+  text = world && store ? tp::ComputeCheckValue(*world, *store).state.dump() : "{}";
+  return text.c_str();
+}
+
+// Called once IndexedDB has been read into /save. `level` (from the page's
+// address, ?level=N) starts that level at once; 0 opens the level map.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_start(int level) {
+  static char program[] = "tumblepaw", dataDirFlag[] = "--data-dir", dataDir[] = "/save", levelFlag[] = "--level";
+  static std::string levelText;
+  char* argv[] = {program, dataDirFlag, dataDir, nullptr, nullptr, nullptr};
+  int argc = 3;
+  if (level >= 1 && level <= tp::LevelManager::kLevelCount) {
+    levelText = std::to_string(level);
+    argv[argc++] = levelFlag;
+    argv[argc++] = levelText.data();
+  }
   g_app = std::make_unique<tp::FramedApp>();
-  if (std::optional<int> status = g_app->Start(3, argv)) {
+  if (std::optional<int> status = g_app->Start(argc, argv)) {
     EM_ASM(
         {
           if (Module.onTumblepawEnded) Module.onTumblepawEnded($0);
@@ -121,7 +147,15 @@ int main() {
     FS.syncfs(
         true, function(err) {
           if (err) console.warn('tumblepaw: the saved progress could not be read from IndexedDB: ' + err);
-          Module.ccall('tumblepaw_start', null, [], []);
+          // A level asked for in the address: digits only, the game checks the range.
+          var asked = new URLSearchParams(location.search).get('level');
+          _tumblepaw_start(/
+                                   ^[0 - 9] {
+                                     1, 3
+                                   } $ /
+                                       .test(asked || "")
+                               ? parseInt(asked, 10)
+                               : 0);
         });
   });
   return 0;

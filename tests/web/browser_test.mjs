@@ -2,25 +2,29 @@
 // puppeteer-core, the page served from a local server, a phone-sized screen
 // with touch.
 //   1. The level map draws (a screenshot that is not blank).
-//   2. Level 1 (?level=1): a tap on the canvas at the frame where the bot
-//      taps for the first turn keeps the character running; without it the
-//      character runs off at that arrow.
+//   2. Level 1 (?level=1): a tap on the help panel's close button starts the
+//      run; a tap on the canvas at the frame where the bot taps for the first
+//      turn (counted from the run's start) turns the character; without it
+//      the character runs off at that arrow.
 //   3. The progress, saved the way the page saves it when hidden, is in
 //      IndexedDB: after a reload the game starts with the same stored values.
-// Usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR FIRST_TAP_FRAME
+// Usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR CLOSE_FRAME TAP_Y
+// (the frame of the bot's click on the help panel's close button, and how far
+// up its character has come in the frame before its first tap, from native
+// runs of level 1).
 import { createRequire } from 'module';
 import fs from 'fs';
 import http from 'http';
 import os from 'os';
 import path from 'path';
 
-const [buildWeb, npmDir, outDir, firstTapArg] = process.argv.slice(2);
-const firstTap = parseInt(firstTapArg, 10);
-if (!buildWeb || !npmDir || !outDir || !(firstTap > 0)) {
-  console.error('usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR FIRST_TAP_FRAME');
+const [buildWeb, npmDir, outDir, closeArg, tapYArg] = process.argv.slice(2);
+const closeFrame = parseInt(closeArg, 10), tapY = parseFloat(tapYArg);
+if (!buildWeb || !npmDir || !outDir || !(closeFrame > 0) || !(tapY > 0)) {
+  console.error('usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR CLOSE_FRAME TAP_Y');
   process.exit(2);
 }
-const puppeteer = createRequire(path.join(npmDir, 'package.json'))('puppeteer-core');
+const puppeteer = createRequire(path.resolve(npmDir, 'package.json'))('puppeteer-core');
 fs.mkdirSync(outDir, { recursive: true });
 
 let failures = 0;
@@ -74,7 +78,9 @@ async function openPage(query) {
   await page.goto(base + query);
   return page;
 }
-const frames = (page) => page.evaluate(() => (Module._tumblepaw_frames ? Module._tumblepaw_frames() : 0));
+// Frames the game has stepped; 0 until its WebAssembly runs.
+const frames = (page) =>
+  page.evaluate(() => (typeof Module !== 'undefined' && Module.calledRun ? Module._tumblepaw_frames() : 0));
 async function waitForFrame(page, frame, what) {
   const deadline = Date.now() + 120000;
   while ((await frames(page)) < frame) {
@@ -83,12 +89,50 @@ async function waitForFrame(page, frame, what) {
   }
 }
 const state = async (page) => JSON.parse(await page.evaluate(() => UTF8ToString(Module._tumblepaw_state())));
-async function tap(page) {
-  await page.touchscreen.tap(180, 320);
+// Level 1 from its start: a tap on the help panel's close button, then
+// (when `turn`) the tap for the first turn once the character has come as far
+// as the bot's had in the frame before its tap. The taps are made inside the
+// page, from a frame callback that runs after the game's, so a tap made
+// after frame N reaches the game in frame N+1, as the bot's (a tap sent from
+// here would arrive a frame or two late). Returns the frame of the turn tap,
+// or of the frame the character passed that point without it.
+async function playLevel1(page, turn) {
+  await waitForFrame(page, closeFrame + 10, 'level 1');  // the help panel is up by then
+  return page.evaluate((tapY, turn) => new Promise((resolve) => {
+    const canvas = Module.canvas;
+    // The viewport is the game area (9:16, no bars): 720x1280 game pixels.
+    const tap = (gameX, gameY) => {
+      const box = canvas.getBoundingClientRect();
+      const t = new Touch({ identifier: 1, target: canvas, clientX: box.left + gameX * box.width / 720,
+                            clientY: box.top + gameY * box.height / 1280 });
+      const event = (type, touches) => new TouchEvent(type, { touches, targetTouches: touches, changedTouches: [t],
+                                                                bubbles: true, cancelable: true });
+      canvas.dispatchEvent(event('touchstart', [t]));
+      canvas.dispatchEvent(event('touchend', []));
+    };
+    const characterY = () => JSON.parse(UTF8ToString(Module._tumblepaw_state())).characters[0]?.[1];
+    // The help panel's close button: the 620x740 panel's top-right corner, 22 px in.
+    tap(648, 1280 - 988);
+    const deadline = Module._tumblepaw_frames() + 600;
+    const watch = () => {
+      const frame = Module._tumblepaw_frames(), y = characterY();
+      if (y !== undefined && y >= tapY - 1e-4) {
+        if (turn) tap(360, 640);
+        resolve(frame + 1);
+      } else if (y === undefined || frame > deadline) {
+        resolve(0);  // the character is gone, or never came this far
+      } else {
+        requestAnimationFrame(watch);
+      }
+    };
+    requestAnimationFrame(watch);
+  }), tapY, turn);
 }
+
 // Distinct colours in a screenshot, counted by the page itself.
 async function screenshot(page, name) {
-  const png = await page.screenshot({ path: path.join(outDir, name), encoding: 'base64' });
+  const png = await page.screenshot({ encoding: 'base64' });
+  fs.writeFileSync(path.join(outDir, name), Buffer.from(png, 'base64'));
   return page.evaluate(async (data) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
@@ -114,21 +158,23 @@ try {
   check((await state(page)).scene === 'LevelGame', 'the page runs the game scene');
   await page.close();
 
-  // 2. Level 1 without a tap: the character runs off at the first arrow.
+  // 2. Level 1 without the turn: the character runs off at the first arrow.
   page = await openPage('?level=1');
-  await waitForFrame(page, firstTap + 90, 'level 1 without a tap');
-  const untapped = await state(page);
-  check(untapped.characters.length === 0, `without a tap the character is gone 1.5 s after the first arrow`);
+  let turnFrame = await playLevel1(page, false);
+  if (!turnFrame) throw new Error('level 1: the character never reached the first arrow');
+  await waitForFrame(page, turnFrame + 30, 'level 1 without a tap');
+  check((await state(page)).characters.length === 0, 'without the tap the character is gone half a second after the first arrow');
   await page.close();
 
-  // 2. ... and with the tap the bot makes, it turns and runs on.
+  // 2. ... and with the tap the bot makes, it turns (to the right) and runs on.
   page = await openPage('?level=1');
-  await waitForFrame(page, firstTap - 1, 'level 1');
-  await tap(page);
-  await waitForFrame(page, firstTap + 90, 'level 1 after the tap');
+  turnFrame = await playLevel1(page, true);
+  if (!turnFrame) throw new Error('level 1: the character never reached the first arrow');
+  await waitForFrame(page, turnFrame + 15, 'level 1 after the tap');
   const tapped = await state(page);
   const level1Colours = await screenshot(page, 'level1.png');
-  check(tapped.characters.length === 1, `the tap at frame ${firstTap} turns the character and it runs on`);
+  check(tapped.characters.length === 1 && tapped.characters[0][0] > 0.3,
+        `the tap at frame ${turnFrame} turns the character (${JSON.stringify(tapped.characters)})`);
   check(level1Colours > 20, `level 1 draws (${level1Colours} colours in level1.png)`);
 
   // 3. The progress: saved as the page saves it when it is hidden (the
