@@ -10,7 +10,13 @@
 # The levels come from the native build (its levelgen writes them):
 # TP_WEB_NATIVE_BUILD names that build folder.
 
-set(TP_WEB_DEPS "$ENV{HOME}/.cache/tumblepaw/web-deps" CACHE PATH "the WebAssembly dependencies (scripts/install-web-deps)")
+# Where scripts/install-web-deps put them: its TP_WEB_DEPS, else its default.
+if(DEFINED ENV{TP_WEB_DEPS} AND NOT "$ENV{TP_WEB_DEPS}" STREQUAL "")
+  set(TP_WEB_DEPS_DEFAULT "$ENV{TP_WEB_DEPS}")
+else()
+  set(TP_WEB_DEPS_DEFAULT "$ENV{HOME}/.cache/tumblepaw/web-deps")
+endif()
+set(TP_WEB_DEPS "${TP_WEB_DEPS_DEFAULT}" CACHE PATH "the WebAssembly dependencies (scripts/install-web-deps)")
 set(TP_WEB_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "the native build whose generated levels the page carries")
 set(TP_WEB_GENERATED_DIR "${TP_WEB_NATIVE_BUILD}/generated")
 foreach(lib SDL2 SDL2_image SDL2_ttf freetype SDL2_mixer box2d sqlite3)
