@@ -44,6 +44,12 @@ build_sdl2() (
   em_cmake "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
   test -f "$prefix/lib/libSDL2.a"
+  # SDL's audio calls JavaScript functions that emscripten brings in for its own SDL port
+  # only: without them, opening audio in a browser stops on a ReferenceError
+  install -m 644 "$web/sdl2-emscripten.js" "$prefix/lib/"
+  sed -i 's|^Libs: \(.*\)$|Libs: \1 --js-library=${libdir}/sdl2-emscripten.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=sdl2_emscripten_js_deps|' \
+    "$prefix/lib/pkgconfig/sdl2.pc"
+  grep -q 'sdl2-emscripten.js' "$prefix/lib/pkgconfig/sdl2.pc"
 )
 
 build_freetype() (
@@ -161,4 +167,8 @@ link_check_run() ( # link_check_run BUILD
   # file by its path and fail; without it, it reads the file from disk.
   cd "$1/build"
   node --no-experimental-fetch link-check.js
+  # Audio cannot open under node: at least the JavaScript that SDL's audio needs in a browser
+  # must have been linked in
+  grep -q 'function autoResumeAudioContext' link-check.js ||
+    { echo "link-check: failed: SDL2 (the link left out autoResumeAudioContext, which its audio needs in a browser)"; return 1; }
 )
