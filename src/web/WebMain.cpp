@@ -2,7 +2,8 @@
 // time (FramedApp): a page must never block. The progress lives in a SQLite
 // file on the browser's IndexedDB, mounted at /save: it is read before the
 // game starts, and written back after each save the game makes and when the
-// page is hidden (web/shell.html asks for that).
+// page is hidden (web/shell.html asks for that). The JavaScript side is
+// web/library.js.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -16,7 +17,13 @@
 #include "flow/LevelManager.h"
 #include "platform/SettingsStore.h"
 
-extern "C" void tumblepaw_keep_audio_helpers();  // web/library.js
+// web/library.js
+extern "C" {
+void tumblepaw_keep_audio_helpers();
+void tumblepaw_open_save_and_start();
+void tumblepaw_sync_save();
+void tumblepaw_ended(int status);
+}
 
 namespace {
 
@@ -43,34 +50,11 @@ const tp::SqliteSettingsStore* SaveFile() {
   return dynamic_cast<const tp::SqliteSettingsStore*>(tp::ActiveSettingsStore());
 }
 
-// IndexedDB is written in the background; a write asked for while one is
-// under way is made when that one is done.
-void SyncToIndexedDb() {
-  EM_ASM({
-    if (Module.tumblepawSyncing) {
-      Module.tumblepawSyncAgain = true;
-      return;
-    }
-    Module.tumblepawSyncing = true;
-    FS.syncfs(
-        false, function done(err) {
-          if (err) console.warn('tumblepaw: the progress could not be written to IndexedDB: ' + err);
-          if (Module.tumblepawSyncAgain) {
-            Module.tumblepawSyncAgain = false;
-            FS.syncfs(false, done);
-            return;
-          }
-          Module.tumblepawSyncing = false;
-          if (Module.onTumblepawSynced) Module.onTumblepawSynced();
-        });
-  });
-}
-
 void SyncWhenSaved() {
   const tp::SqliteSettingsStore* store = SaveFile();
   if (!store || store->Commits() == g_syncedCommits) return;
   g_syncedCommits = store->Commits();
-  SyncToIndexedDb();
+  tumblepaw_sync_save();
 }
 
 void Frame() {
@@ -81,12 +65,8 @@ void Frame() {
   if (goesOn) return;
   const int status = g_app->Finish();
   emscripten_cancel_main_loop();
-  SyncToIndexedDb();
-  EM_ASM(
-      {
-        if (Module.onTumblepawEnded) Module.onTumblepawEnded($0);
-      },
-      status);
+  tumblepaw_sync_save();
+  tumblepaw_ended(status);
 }
 
 }  // namespace
@@ -97,7 +77,7 @@ void Frame() {
 extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_save() {
   if (tp::SettingsStore* store = tp::ActiveSettingsStore()) store->Save();
   if (const tp::SqliteSettingsStore* file = SaveFile()) g_syncedCommits = file->Commits();
-  SyncToIndexedDb();
+  tumblepaw_sync_save();
 }
 
 // For the page's tests: game frames stepped so far, and the state a run's
@@ -126,11 +106,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_start(int level) {
   }
   g_app = std::make_unique<tp::FramedApp>();
   if (std::optional<int> status = g_app->Start(argc, argv)) {
-    EM_ASM(
-        {
-          if (Module.onTumblepawEnded) Module.onTumblepawEnded($0);
-        },
-        *status);
+    tumblepaw_ended(*status);
     return;
   }
   if (const tp::SqliteSettingsStore* store = SaveFile()) g_syncedCommits = store->Commits();
@@ -141,22 +117,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_start(int level) {
 
 int main() {
   tumblepaw_keep_audio_helpers();
-  EM_ASM({
-    FS.mkdir('/save');
-    FS.mount(IDBFS, {}, '/save');
-    FS.syncfs(
-        true, function(err) {
-          if (err) console.warn('tumblepaw: the saved progress could not be read from IndexedDB: ' + err);
-          // A level asked for in the address: digits only, the game checks the range.
-          var asked = new URLSearchParams(location.search).get('level');
-          _tumblepaw_start(/
-                                   ^[0 - 9] {
-                                     1, 3
-                                   } $ /
-                                       .test(asked || "")
-                               ? parseInt(asked, 10)
-                               : 0);
-        });
-  });
+  tumblepaw_open_save_and_start();  // calls tumblepaw_start once the save is read
   return 0;
 }
