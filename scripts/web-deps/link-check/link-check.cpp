@@ -7,12 +7,12 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <box2d/box2d.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 // stb ships as headers; this translation unit holds the implementation
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -63,7 +63,8 @@ void check_image() {
   if (w != 24 || h != 16) return fail("SDL2_image", fmt::format("the SVG came out {}x{}, not 24x16", w, h));
   if (!(r1 > 200 && b1 < 50 && a1 > 200) || !(b2 > 200 && r2 < 50 && a2 > 200))
     return fail("SDL2_image", fmt::format("the SVG's left half is {},{},{},{} and right half {},{},{},{}; "
-                                          "want red and blue", r1, g1, b1, a1, r2, g2, b2, a2));
+                                          "want red and blue",
+                                          r1, g1, b1, a1, r2, g2, b2, a2));
   ok("SDL2_image", "IMG_Load of an SVG: 24x16, red and blue halves");
 }
 
@@ -100,7 +101,8 @@ void check_mixer(bool with_devices) {
       return fail("SDL2_mixer", std::string("Mix_OpenAudio: ") + Mix_GetError());
     static Uint8 silence[4096] = {};
     Mix_Chunk* c = Mix_QuickLoad_RAW(silence, sizeof silence);
-    if (c == nullptr || Mix_PlayChannel(-1, c, 0) < 0) return fail("SDL2_mixer", std::string("playing a chunk: ") + Mix_GetError());
+    if (c == nullptr || Mix_PlayChannel(-1, c, 0) < 0)
+      return fail("SDL2_mixer", std::string("playing a chunk: ") + Mix_GetError());
     Mix_CloseAudio();
   }
   ok("SDL2_mixer", fmt::format("Mix_Init ({}), version {}.{}.{}{}", flags, v->major, v->minor, v->patch,
@@ -124,7 +126,8 @@ void check_box2d() {
   for (int i = 0; i < 240; ++i) world.Step(1.0f / 60.0f, 8, 3);
   const float y = body->GetPosition().y;
   // dropped from 10, it comes to rest on the ground's top (1) with its half height (0.5)
-  if (y < 1.3f || y > 1.7f) return fail("box2d", fmt::format("a box dropped on the ground ended at y={}, not about 1.5", y));
+  if (y < 1.3f || y > 1.7f)
+    return fail("box2d", fmt::format("a box dropped on the ground ended at y={}, not about 1.5", y));
   ok("box2d", fmt::format("240 world steps, the box rests at y={:.2f}", y));
 }
 
@@ -171,7 +174,8 @@ void check_headers() {
   spdlog::info("not shown");
   int stb_bytes = 0;
   const unsigned char px[4] = {255, 0, 0, 255};
-  stbi_write_png_to_func([](void* ctx, void*, int size) { *static_cast<int*>(ctx) += size; }, &stb_bytes, 1, 1, 4, px, 4);
+  stbi_write_png_to_func([](void* ctx, void*, int size) { *static_cast<int*>(ctx) += size; }, &stb_bytes, 1, 1, 4, px,
+                         4);
   if (stb_bytes <= 0) return fail("stb", "stbi_write_png_to_func wrote nothing");
   ok("headers", fmt::format("nlohmann_json, fmt, spdlog, CLI11, utf8cpp and stb (a {}-byte PNG)", stb_bytes));
 }
