@@ -8,6 +8,8 @@
 //      the character runs off at that arrow.
 //   3. The progress, saved the way the page saves it when hidden, is in
 //      IndexedDB: after a reload the game starts with the same stored values.
+//   4. Offline: once the service worker has kept the files, the page loads
+//      and plays with the network off.
 // Usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR CLOSE_FRAME TAP_Y
 // (the frame of the bot's click on the help panel's close button, and how far
 // up its character has come in the frame before its first tap, from native
@@ -192,6 +194,16 @@ try {
   const saved = Object.keys(before);
   check(saved.length > 0 && saved.every((k) => JSON.stringify(after[k]) === JSON.stringify(before[k])),
         `after a reload the game has the ${saved.length} stored values it had saved (${saved.slice(0, 4).join(', ')}...)`);
+
+  // 4. The service worker has kept every file by now (it caches them all when
+  // it installs); with the network off the page loads from there and plays.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => caches.open('tumblepaw-1'))
+    .then((cache) => cache.keys()).then((keys) => keys.length));
+  await page.setOfflineMode(true);
+  await page.reload();
+  await waitForFrame(page, 60, 'the page offline');
+  const offlineColours = await screenshot(page, 'offline.png');
+  check(offlineColours > 20, `offline, the page loads from the service worker's cache and draws (${offlineColours} colours)`);
   await page.close();
 } catch (e) {
   check(false, e.message);
