@@ -12,7 +12,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?=
 
-.PHONY: all deps configure build run test bench test-asan fuzz soak format format-check clean web web-test web-serve
+.PHONY: all deps configure build run test bench test-asan fuzz soak format format-check clean web web-test web-serve web-bench
 
 all: build
 
@@ -89,6 +89,11 @@ web-test: web
 	@mkdir -p $(BUILD_WEB)/npm && cp tests/web/package.json $(BUILD_WEB)/npm/
 	cd $(BUILD_WEB)/npm && npm install --no-audit --no-fund --loglevel=error
 	cd $(BUILD_WEB) && ctest --output-on-failure
+# The game's frame in headless chromium against a bare SDL2 page drawing as
+# many quads (bench/web/frame_cost.mjs), after web-test's npm install.
+web-bench: web-test
+	$(EMENV) cmake --build $(BUILD_WEB) --target tp_bare_quads -j$(JOBS)
+	node bench/web/frame_cost.mjs $(BUILD_WEB) $(BUILD_WEB)/npm
 web-serve: web
 	@echo "web-serve: http://$(WEB_HOST):$(WEB_PORT)/tumblepaw.html (Ctrl-C stops)"
 	python3 -m http.server --bind $(WEB_HOST) --directory $(BUILD_WEB) $(WEB_PORT)

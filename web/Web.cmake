@@ -134,3 +134,11 @@ add_test(NAME web.browser
          COMMAND "${CMAKE_SOURCE_DIR}/tests/web/browser_test.sh" "${TP_WEB_NATIVE_BUILD}/tumblepaw"
                  "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/npm" "${CMAKE_BINARY_DIR}/browser-test")
 set_tests_properties(web.browser PROPERTIES TIMEOUT 600)
+
+# The browser's frame-cost benchmark (make web-bench; bench/web/frame_cost.mjs):
+# the page's game frame against a bare SDL2 page drawing as many quads.
+add_executable(tp_bare_quads EXCLUDE_FROM_ALL bench/web/BareQuads.cpp)
+set_target_properties(tp_bare_quads PROPERTIES SUFFIX ".html")
+target_link_options(tp_bare_quads PRIVATE ${TP_WEB_LINK} -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMINIFY_HTML=0
+                    "--shell-file=${CMAKE_SOURCE_DIR}/bench/web/bare_shell.html")
+tp_web_defaults(tp_bare_quads)

@@ -1041,6 +1041,8 @@ std::optional<int> FramedApp::Start(int argc, char** argv) {
   return status;
 }
 
+const desktop::DesktopApp* FramedApp::window() const { return state_->world ? state_->session.app.get() : nullptr; }
+
 bool FramedApp::Frame() {
   State& st = *state_;
   if (!st.loop || st.failed) return false;

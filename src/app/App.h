@@ -9,6 +9,9 @@
 namespace tp {
 
 class SettingsStore;
+namespace desktop {
+class DesktopApp;
+}
 
 // Exit statuses: 0 success; 1 a failed scenario expectation, an autoplay run
 // that did not finish every level, a replay that differs or a screenshot that
@@ -51,6 +54,9 @@ class FramedApp {
   // Ends desktop play: saves the progress, closes the window, returns the
   // exit status.
   int Finish();
+  // The window while desktop play runs (nullptr before and after), for
+  // benchmarks that read its drawing figures.
+  const desktop::DesktopApp* window() const;
 
  private:
   void Close();

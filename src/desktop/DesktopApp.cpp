@@ -246,6 +246,8 @@ void DesktopApp::ToggleFullscreen() {
     Log().debug(isFull ? "full screen off" : "full screen on");
 }
 
+int DesktopApp::lastDrawnQuads() const { return scene_ ? scene_->lastStats().quads : 0; }
+
 void DesktopApp::Draw(World& world) {
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars

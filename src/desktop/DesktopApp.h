@@ -118,6 +118,8 @@ class DesktopApp {
   std::optional<FrameInput> NextPlayFrame(World& world, const std::atomic<bool>& stopRequested);
   void PresentPlayFrame();
   int EndPlay(World& world);
+  // For benchmarks: the quads of the last frame drawn.
+  int lastDrawnQuads() const;
 
   // ---- frames stepped by someone else (a scenario script) ----------------
   // From BeginScriptedFrames to EndScriptedFrames the caller steps `world`,

@@ -6,12 +6,15 @@
 // web/library.js.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "app/Recording.h"
+#include "desktop/DesktopApp.h"
 #include "engine/World.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "flow/LevelManager.h"
@@ -32,7 +35,9 @@ constexpr double kFrameMs = 1000.0 / 60;
 std::unique_ptr<tp::FramedApp> g_app;
 uint64_t g_syncedCommits = 0;
 double g_nextFrameMs = 0;
-int g_frames = 0;  // game frames stepped  // when the next game frame is due, on the page's clock
+int g_frames = 0;                     // game frames stepped
+std::vector<double> g_frameMs;        // what each of the last frames took, for the frame-cost benchmark
+constexpr size_t kFramesTimed = 600;  // when the next game frame is due, on the page's clock
 
 // The game steps 1/60 s of game time a frame; a display faster than 60 Hz
 // calls back more often than that, and every other call (or so) steps
@@ -59,7 +64,10 @@ void SyncWhenSaved() {
 
 void Frame() {
   if (!FrameDue()) return;
+  const double start = emscripten_get_now();
   const bool goesOn = g_app->Frame();
+  if (g_frameMs.size() == kFramesTimed) g_frameMs.erase(g_frameMs.begin());
+  g_frameMs.push_back(emscripten_get_now() - start);
   ++g_frames;
   SyncWhenSaved();
   if (goesOn) return;
@@ -84,6 +92,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_save() {
 // check value is made of (the store's values, the characters' positions, the
 // scene, the game time) as JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_frames() { return g_frames; }
+
+// For the frame-cost benchmark (bench/web/frame_cost.mjs): the mean time of
+// the last `frames` game frames in milliseconds (input, step, drawing and the
+// present, as the browser's frame callback runs them; a mean, since the
+// page's clock is coarse and a median of its readings would be one of a few
+// values), and the quads the last frame drew.
+extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_frame_ms(int frames) {
+  const size_t n = std::min(g_frameMs.size(), static_cast<size_t>(std::max(frames, 1)));
+  if (n == 0) return 0;
+  double sum = 0;
+  for (size_t i = g_frameMs.size() - n; i < g_frameMs.size(); ++i) sum += g_frameMs[i];
+  return sum / static_cast<double>(n);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_drawn_quads() {
+  const tp::desktop::DesktopApp* window = g_app ? g_app->window() : nullptr;
+  return window ? window->lastDrawnQuads() : 0;
+}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblepaw_state() {
   static std::string text;
   tp::World* world = tp::World::Current();

@@ -14,11 +14,10 @@
 // (the frame of the bot's click on the help panel's close button, and how far
 // up its character has come in the frame before its first tap, from native
 // runs of level 1).
-import { createRequire } from 'module';
 import fs from 'fs';
-import http from 'http';
-import os from 'os';
 import path from 'path';
+
+import { launchChromium, openPhonePage, serve, waitForCount } from './page_support.mjs';
 
 const [buildWeb, npmDir, outDir, closeArg, tapYArg] = process.argv.slice(2);
 const closeFrame = parseInt(closeArg, 10), tapY = parseFloat(tapYArg);
@@ -26,7 +25,6 @@ if (!buildWeb || !npmDir || !outDir || !(closeFrame > 0) || !(tapY > 0)) {
   console.error('usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR CLOSE_FRAME TAP_Y');
   process.exit(2);
 }
-const puppeteer = createRequire(path.resolve(npmDir, 'package.json'))('puppeteer-core');
 fs.mkdirSync(outDir, { recursive: true });
 
 let failures = 0;
@@ -35,61 +33,16 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-// ---- the server: the build folder, read-only, on 127.0.0.1 ----
-const root = path.resolve(buildWeb);
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
-};
-const server = http.createServer((req, res) => {
-  const file = path.resolve(root, '.' + decodeURIComponent(new URL(req.url, 'http://localhost').pathname));
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/tumblepaw.html`;
-
-// ---- the browser ----
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':'))
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
-const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium will not start as root otherwise
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tp-browser-'));
-const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
+const server = await serve(buildWeb);
+const base = server.url + 'tumblepaw.html';
+const browser = await launchChromium(npmDir);
 const log = [];
+const openPage = (query) => openPhonePage(browser, base + query, log);
 
-async function openPage(query) {
-  const page = await browser.newPage();
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
-  await page.emulate({
-    viewport: { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
-    userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36',
-  });
-  await page.goto(base + query);
-  return page;
-}
-// Frames the game has stepped; 0 until its WebAssembly runs.
-const frames = (page) =>
-  page.evaluate(() => (typeof Module !== 'undefined' && Module.calledRun ? Module._tumblepaw_frames() : 0));
-async function waitForFrame(page, frame, what) {
-  const deadline = Date.now() + 120000;
-  while ((await frames(page)) < frame) {
-    if (Date.now() > deadline) throw new Error(`${what}: the game did not reach frame ${frame} in 2 minutes`);
-    await new Promise((resolve) => setTimeout(resolve, 2));
-  }
-}
+// Frames the game has stepped (0 until its WebAssembly runs), awaited.
+const waitForFrame = (page, frame, what) =>
+  waitForCount(page, () => (typeof Module !== 'undefined' && Module.calledRun ? Module._tumblepaw_frames() : 0),
+               frame, what);
 const state = async (page) => JSON.parse(await page.evaluate(() => UTF8ToString(Module._tumblepaw_state())));
 // Level 1 from its start: a tap on the help panel's close button, then
 // (when `turn`) the tap for the first turn once the character has come as far
@@ -210,7 +163,6 @@ try {
 } finally {
   await browser.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 if (failures) {
   console.log('--- the page said:');

@@ -1,0 +1,66 @@
+// The game's frame in the browser against a bare SDL2 page drawing as many
+// quads, in the same headless chromium, on the same phone-sized screen.
+// Rounds alternate between the two pages (each opened afresh), so that the
+// machine's noise falls on both; each round takes the mean of 300 frames of
+// each side, and the figure is the median of the rounds' ratios.
+// Game side: level 1 playing (?level=1, the help panel closed by a tap),
+// timed per frame by the page (input, step, drawing, present). Bare side:
+// bench/web/BareQuads.cpp with ?quads= the game's last drawn quad count.
+// Target: at most 1.5x.
+// Usage: node frame_cost.mjs BUILD_WEB NPM_DIR [ROUNDS]
+import { launchChromium, openPhonePage, serve, waitForCount } from '../../tests/web/page_support.mjs';
+
+const [buildWeb, npmDir, roundsArg] = process.argv.slice(2);
+const rounds = parseInt(roundsArg || '5', 10);
+if (!buildWeb || !npmDir || !(rounds > 0)) {
+  console.error('usage: node frame_cost.mjs BUILD_WEB NPM_DIR [ROUNDS]');
+  process.exit(2);
+}
+const kFrames = 300;
+const server = await serve(buildWeb);
+const browser = await launchChromium(npmDir);
+const log = [];
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function gameRound() {
+  const page = await openPhonePage(browser, server.url + 'tumblepaw.html?level=1', log);
+  const frames = () => (typeof Module !== 'undefined' && Module.calledRun ? Module._tumblepaw_frames() : 0);
+  await waitForCount(page, frames, 40, 'the game');
+  // The help panel's close button (the 620x740 panel's top-right corner, 22 px in).
+  await page.touchscreen.tap(648 / 2, (1280 - 988) / 2);
+  const from = await page.evaluate(frames);
+  await waitForCount(page, frames, from + kFrames, 'the game');
+  const [ms, quads] = await page.evaluate((n) => [Module._tumblepaw_frame_ms(n), Module._tumblepaw_drawn_quads()], kFrames);
+  await page.close();
+  return { ms, quads };
+}
+
+async function bareRound(quads) {
+  const page = await openPhonePage(browser, server.url + `tp_bare_quads.html?quads=${quads}`, log);
+  const frames = () => (typeof Module !== 'undefined' && Module.calledRun ? Module._bare_frames() : 0);
+  await waitForCount(page, frames, 40 + kFrames, 'the bare page');
+  const ms = await page.evaluate((n) => Module._bare_frame_ms(n), kFrames);
+  await page.close();
+  return ms;
+}
+
+const ratios = [], games = [], bares = [];
+let quads = 0;
+try {
+  for (let r = 0; r < rounds; ++r) {
+    const game = await gameRound();
+    quads = game.quads;
+    const bare = await bareRound(quads);
+    games.push(game.ms);
+    bares.push(bare);
+    ratios.push(game.ms / bare);
+    console.log(`round ${r + 1}: game ${game.ms.toFixed(3)} ms (${quads} quads), bare ${bare.toFixed(3)} ms, ` +
+                `${(game.ms / bare).toFixed(2)}x`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+const ratio = median(ratios);
+console.log(`browser frame / bare SDL2 page   level 1, ${quads} quads   ${median(games).toFixed(3)} ms   ` +
+            `${median(bares).toFixed(3)} ms   ${ratio.toFixed(2)}x   target <= 1.5x   ${ratio <= 1.5 ? 'yes' : 'NO'}`);
