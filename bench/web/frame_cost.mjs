@@ -30,9 +30,10 @@ async function gameRound() {
   await page.touchscreen.tap(648 / 2, (1280 - 988) / 2);
   const from = await page.evaluate(frames);
   await waitForCount(page, frames, from + kFrames, 'the game');
-  const [ms, quads] = await page.evaluate((n) => [Module._tumblepaw_frame_ms(n), Module._tumblepaw_drawn_quads()], kFrames);
+  const [ms, quads, calls] = await page.evaluate(
+    (n) => [Module._tumblepaw_frame_ms(n), Module._tumblepaw_drawn_quads(), Module._tumblepaw_draw_calls()], kFrames);
   await page.close();
-  return { ms, quads };
+  return { ms, quads, calls };
 }
 
 async function bareRound(quads) {
@@ -45,16 +46,18 @@ async function bareRound(quads) {
 }
 
 const ratios = [], games = [], bares = [];
-let quads = 0;
+let quads = 0, calls = 0;
 try {
   for (let r = 0; r < rounds; ++r) {
     const game = await gameRound();
     quads = game.quads;
+    calls = game.calls;
     const bare = await bareRound(quads);
     games.push(game.ms);
     bares.push(bare);
     ratios.push(game.ms / bare);
-    console.log(`round ${r + 1}: game ${game.ms.toFixed(3)} ms (${quads} quads), bare ${bare.toFixed(3)} ms, ` +
+    console.log(`round ${r + 1}: game ${game.ms.toFixed(3)} ms (${quads} quads in ${calls} draw calls), ` +
+                `bare ${bare.toFixed(3)} ms (1 draw call), ` +
                 `${(game.ms / bare).toFixed(2)}x`);
   }
 } finally {

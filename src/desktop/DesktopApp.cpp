@@ -247,6 +247,7 @@ void DesktopApp::ToggleFullscreen() {
 }
 
 int DesktopApp::lastDrawnQuads() const { return scene_ ? scene_->lastStats().quads : 0; }
+int DesktopApp::lastDrawCalls() const { return scene_ ? scene_->lastStats().geometryCalls : 0; }
 
 void DesktopApp::Draw(World& world) {
   SDL_RenderSetViewport(renderer_, nullptr);

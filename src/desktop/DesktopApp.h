@@ -118,8 +118,9 @@ class DesktopApp {
   std::optional<FrameInput> NextPlayFrame(World& world, const std::atomic<bool>& stopRequested);
   void PresentPlayFrame();
   int EndPlay(World& world);
-  // For benchmarks: the quads of the last frame drawn.
+  // For benchmarks: the quads and SDL_RenderGeometry calls of the last frame drawn.
   int lastDrawnQuads() const;
+  int lastDrawCalls() const;
 
   // ---- frames stepped by someone else (a scenario script) ----------------
   // From BeginScriptedFrames to EndScriptedFrames the caller steps `world`,

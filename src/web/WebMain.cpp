@@ -97,7 +97,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_frames() { return g_frames; }
 // the last `frames` game frames in milliseconds (input, step, drawing and the
 // present, as the browser's frame callback runs them; a mean, since the
 // page's clock is coarse and a median of its readings would be one of a few
-// values), and the quads the last frame drew.
+// values), and the quads and draw calls of the last frame.
 extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_frame_ms(int frames) {
   const size_t n = std::min(g_frameMs.size(), static_cast<size_t>(std::max(frames, 1)));
   if (n == 0) return 0;
@@ -108,6 +108,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_frame_ms(int frames) {
 extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_drawn_quads() {
   const tp::desktop::DesktopApp* window = g_app ? g_app->window() : nullptr;
   return window ? window->lastDrawnQuads() : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_draw_calls() {
+  const tp::desktop::DesktopApp* window = g_app ? g_app->window() : nullptr;
+  return window ? window->lastDrawCalls() : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblepaw_state() {
   static std::string text;
