@@ -57,7 +57,7 @@ function(tp_web_defaults target)
   target_link_libraries(${target} PUBLIC tp_web_deps)
 endfunction()
 
-file(GLOB_RECURSE TP_ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp src/platform/*.cpp)
+include(cmake/Sources.cmake)
 add_library(tp_engine STATIC ${TP_ENGINE_SOURCES} src/engine/StbImageWrite.c)
 target_include_directories(tp_engine PUBLIC src)
 set_source_files_properties(src/engine/StbImageWrite.c PROPERTIES COMPILE_OPTIONS "-w")
@@ -65,25 +65,19 @@ target_compile_definitions(tp_engine PUBLIC TP_BUILTIN_ASSETS="${TP_WEB_ASSETS_A
                                              TP_GENERATED_ASSETS="${TP_WEB_GENERATED_AT}")
 tp_web_defaults(tp_engine)
 
-file(GLOB_RECURSE TP_GAME_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/level/*.cpp src/player/*.cpp
-     src/camera/*.cpp src/flow/*.cpp src/characters/*.cpp src/shop/*.cpp src/services/*.cpp src/bot/*.cpp)
 add_library(tp_game STATIC ${TP_GAME_SOURCES})
 target_link_libraries(tp_game PUBLIC tp_engine)
 tp_web_defaults(tp_game)
 
-file(GLOB_RECURSE TP_HEADLESS_SOURCES CONFIGURE_DEPENDS src/headless/*.cpp)
 add_library(tp_headless STATIC ${TP_HEADLESS_SOURCES})
 target_link_libraries(tp_headless PUBLIC tp_game)
 tp_web_defaults(tp_headless)
 
-file(GLOB_RECURSE TP_DESKTOP_SOURCES CONFIGURE_DEPENDS src/desktop/*.cpp)
 add_library(tp_desktop STATIC ${TP_DESKTOP_SOURCES})
 target_link_libraries(tp_desktop PUBLIC tp_engine)
 target_compile_definitions(tp_desktop PRIVATE TP_WEB_FONT="${TP_WEB_FONT_AT}")
 tp_web_defaults(tp_desktop)
 
-file(GLOB TP_APP_LIB_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER TP_APP_LIB_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(tp_app STATIC ${TP_APP_LIB_SOURCES})
 target_link_libraries(tp_app PUBLIC tp_headless tp_desktop)
 target_include_directories(tp_app SYSTEM PRIVATE "${TP_WEB_DEPS}/include")
