@@ -8,14 +8,16 @@ mergeInto(LibraryManager.library, {
 
   // Mounts the browser's IndexedDB at /save, reads it, then starts the game
   // with the level the page's address asks for (?level=N: digits only; the
-  // game checks the range), or 0 for the level map.
+  // game checks the range), or 0 for the level map; ?autoplay=1 lets the bot
+  // play from there.
   tumblepaw_open_save_and_start: function () {
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
     FS.syncfs(true, function (err) {
       if (err) console.warn('tumblepaw: the saved progress could not be read from IndexedDB: ' + err);
-      var asked = new URLSearchParams(location.search).get('level') || '';
-      _tumblepaw_start(/^[0-9]{1,3}$/.test(asked) ? parseInt(asked, 10) : 0);
+      var query = new URLSearchParams(location.search);
+      var asked = query.get('level') || '';
+      _tumblepaw_start(/^[0-9]{1,3}$/.test(asked) ? parseInt(asked, 10) : 0, query.get('autoplay') === '1' ? 1 : 0);
     });
   },
 

@@ -4,7 +4,10 @@
 // its canvas as the game does (resizable, high-density, accelerated with
 // vsync) and times each frame's work as the game's page times its frames.
 // ?quads=N sets the count (default 200); each quad is 80x80 pixels, spread
-// over the screen. bare_frame_ms(n) gives the mean of the last n frames.
+// over the screen. ?calls=C (default 1) splits them into C calls that
+// alternate between two textures, as a frame that changes texture C times
+// does: the price of the calls alone. bare_frame_ms(n) gives the mean of the
+// last n frames.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -15,8 +18,9 @@
 namespace {
 
 SDL_Renderer* g_renderer = nullptr;
-SDL_Texture* g_texture = nullptr;
+SDL_Texture* g_textures[2] = {nullptr, nullptr};
 int g_quads = 200;
+int g_calls = 1;
 std::vector<SDL_Vertex> g_vertices;
 std::vector<int> g_indices;
 std::vector<double> g_frameMs;
@@ -43,8 +47,13 @@ void Frame() {
     g_vertices.push_back({{x + 80, y + 80}, c, {1, 1}});
     g_vertices.push_back({{x, y + 80}, c, {0, 1}});
   }
-  SDL_RenderGeometry(g_renderer, g_texture, g_vertices.data(), static_cast<int>(g_vertices.size()), g_indices.data(),
-                     g_quads * 6);
+  // Call c draws quads [c * quads / calls, (c + 1) * quads / calls).
+  for (int c = 0; c < g_calls; ++c) {
+    const int first = c * g_quads / g_calls, end = (c + 1) * g_quads / g_calls;
+    if (end == first) continue;
+    SDL_RenderGeometry(g_renderer, g_textures[c % 2], g_vertices.data() + first * 4, (end - first) * 4,
+                       g_indices.data(), (end - first) * 6);
+  }
   SDL_RenderPresent(g_renderer);
   ++g_frame;
   if (g_frameMs.size() == 600) g_frameMs.erase(g_frameMs.begin());
@@ -64,6 +73,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bare_frames() { return g_frame; }
 
 int main(int argc, char** argv) {
   if (argc > 1) g_quads = std::clamp(std::atoi(argv[1]), 1, 20000);
+  if (argc > 2) g_calls = std::clamp(std::atoi(argv[2]), 1, g_quads);
   SDL_Init(SDL_INIT_VIDEO);
   SDL_Window* window = SDL_CreateWindow("bare quads", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 360, 640,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -72,7 +82,7 @@ int main(int argc, char** argv) {
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
   auto* pixels = static_cast<Uint32*>(picture->pixels);
   for (int i = 0; i < 64 * 64; ++i) pixels[i] = ((i / 64 + i % 64) % 16 < 8) ? 0xFF4080FFu : 0xFFFFFFFFu;
-  g_texture = SDL_CreateTextureFromSurface(g_renderer, picture);
+  for (SDL_Texture*& texture : g_textures) texture = SDL_CreateTextureFromSurface(g_renderer, picture);
   SDL_FreeSurface(picture);
   for (int q = 0; q < 20000; ++q)
     for (int k : {0, 1, 2, 0, 2, 3}) g_indices.push_back(q * 4 + k);

@@ -3,9 +3,10 @@
 // Rounds alternate between the two pages (each opened afresh), so that the
 // machine's noise falls on both; each round takes the mean of 300 frames of
 // each side, and the figure is the median of the rounds' ratios.
-// Game side: level 1 playing (?level=1, the help panel closed by a tap),
-// timed per frame by the page (input, step, drawing, present). Bare side:
-// bench/web/BareQuads.cpp with ?quads= the game's last drawn quad count.
+// Game side: the bot playing from level 1 on (?autoplay=1&level=1), timed
+// per frame by the page (input, step, drawing, present) over kFrames frames
+// once the level has started. Bare side: bench/web/BareQuads.cpp with ?quads=
+// the game's mean quad count over those frames.
 // Target: at most 1.5x.
 // Usage: node frame_cost.mjs BUILD_WEB NPM_DIR [ROUNDS]
 import { launchChromium, openPhonePage, serve, waitForCount } from '../../tests/web/page_support.mjs';
@@ -16,7 +17,8 @@ if (!buildWeb || !npmDir || !(rounds > 0)) {
   console.error('usage: node frame_cost.mjs BUILD_WEB NPM_DIR [ROUNDS]');
   process.exit(2);
 }
-const kFrames = 300;
+const kFrames = 600;  // the page keeps the last 600
+const kWarmUp = 180;  // the map, the bot pressing level 1, the level opening
 const server = await serve(buildWeb);
 const browser = await launchChromium(npmDir);
 const log = [];
@@ -31,21 +33,21 @@ async function gameRound() {
   const from = await page.evaluate(frames);
   await waitForCount(page, frames, from + kFrames, 'the game');
   const [ms, quads, calls] = await page.evaluate(
-    (n) => [Module._tumblepaw_frame_ms(n), Module._tumblepaw_drawn_quads(), Module._tumblepaw_draw_calls()], kFrames);
+    (n) => [Module._tumblepaw_frame_ms(n), Module._tumblepaw_drawn_quads(n), Module._tumblepaw_draw_calls(n)], kFrames);
   await page.close();
-  return { ms, quads, calls };
+  return { ms, quads: Math.round(quads), calls: Math.round(calls) };
 }
 
-async function bareRound(quads) {
-  const page = await openPhonePage(browser, server.url + `tp_bare_quads.html?quads=${quads}`, log);
+async function bareRound(quads, calls = 1) {
+  const page = await openPhonePage(browser, server.url + `tp_bare_quads.html?quads=${quads}&calls=${calls}`, log);
   const frames = () => (typeof Module !== 'undefined' && Module.calledRun ? Module._bare_frames() : 0);
-  await waitForCount(page, frames, 40 + kFrames, 'the bare page');
+  await waitForCount(page, frames, 60 + kFrames, 'the bare page');
   const ms = await page.evaluate((n) => Module._bare_frame_ms(n), kFrames);
   await page.close();
   return ms;
 }
 
-const ratios = [], games = [], bares = [];
+const ratios = [], games = [], bares = [], split = [];
 let quads = 0, calls = 0;
 try {
   for (let r = 0; r < rounds; ++r) {
@@ -53,11 +55,14 @@ try {
     quads = game.quads;
     calls = game.calls;
     const bare = await bareRound(quads);
+    // For the record, not the target: the bare page split into as many calls as the game made.
+    const bareSplit = await bareRound(quads, calls);
     games.push(game.ms);
     bares.push(bare);
+    split.push(bareSplit);
     ratios.push(game.ms / bare);
-    console.log(`round ${r + 1}: game ${game.ms.toFixed(3)} ms (${quads} quads in ${calls} draw calls), ` +
-                `bare ${bare.toFixed(3)} ms (1 draw call), ` +
+    console.log(`round ${r + 1}: game ${game.ms.toFixed(3)} ms (${quads} quads in ${calls} draw calls, means), ` +
+                `bare ${bare.toFixed(3)} ms (1 draw call), ${bareSplit.toFixed(3)} ms (${calls} draw calls), ` +
                 `${(game.ms / bare).toFixed(2)}x`);
   }
 } finally {
@@ -65,5 +70,7 @@ try {
   server.close();
 }
 const ratio = median(ratios);
-console.log(`browser frame / bare SDL2 page   level 1, ${quads} quads   ${median(games).toFixed(3)} ms   ` +
+console.log(`browser frame / bare SDL2 page   bot on level 1, ${quads} quads   ${median(games).toFixed(3)} ms   ` +
             `${median(bares).toFixed(3)} ms   ${ratio.toFixed(2)}x   target <= 1.5x   ${ratio <= 1.5 ? 'yes' : 'NO'}`);
+console.log(`bare SDL2 page in ${calls} draw calls / in 1   ${median(split).toFixed(3)} ms   ` +
+            `${median(bares).toFixed(3)} ms   ${(median(split) / median(bares)).toFixed(2)}x   (what the calls alone cost)`);

@@ -7,10 +7,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/App.h"
 #include "app/Recording.h"
@@ -35,9 +35,16 @@ constexpr double kFrameMs = 1000.0 / 60;
 std::unique_ptr<tp::FramedApp> g_app;
 uint64_t g_syncedCommits = 0;
 double g_nextFrameMs = 0;
-int g_frames = 0;                     // game frames stepped
-std::vector<double> g_frameMs;        // what each of the last frames took, for the frame-cost benchmark
-constexpr size_t kFramesTimed = 600;  // when the next game frame is due, on the page's clock
+int g_frames = 0;  // game frames stepped
+
+// What each of the last frames took and drew, for the frame-cost benchmark:
+// a ring, frame f in slot f % kFramesKept.
+struct FrameSample {
+  double ms = 0;
+  int quads = 0, calls = 0;
+};
+constexpr int kFramesKept = 600;
+std::array<FrameSample, kFramesKept> g_samples;
 
 // The game steps 1/60 s of game time a frame; a display faster than 60 Hz
 // calls back more often than that, and every other call (or so) steps
@@ -66,8 +73,11 @@ void Frame() {
   if (!FrameDue()) return;
   const double start = emscripten_get_now();
   const bool goesOn = g_app->Frame();
-  if (g_frameMs.size() == kFramesTimed) g_frameMs.erase(g_frameMs.begin());
-  g_frameMs.push_back(emscripten_get_now() - start);
+  FrameSample& sample = g_samples[g_frames % kFramesKept];
+  sample.ms = emscripten_get_now() - start;
+  const tp::desktop::DesktopApp* window = g_app->window();
+  sample.quads = window ? window->lastDrawnQuads() : 0;
+  sample.calls = window ? window->lastDrawCalls() : 0;
   ++g_frames;
   SyncWhenSaved();
   if (goesOn) return;
@@ -93,25 +103,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_save() {
 // scene, the game time) as JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_frames() { return g_frames; }
 
-// For the frame-cost benchmark (bench/web/frame_cost.mjs): the mean time of
-// the last `frames` game frames in milliseconds (input, step, drawing and the
-// present, as the browser's frame callback runs them; a mean, since the
-// page's clock is coarse and a median of its readings would be one of a few
-// values), and the quads and draw calls of the last frame.
-extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_frame_ms(int frames) {
-  const size_t n = std::min(g_frameMs.size(), static_cast<size_t>(std::max(frames, 1)));
-  if (n == 0) return 0;
+// For the frame-cost benchmark (bench/web/frame_cost.mjs): over the last
+// `frames` game frames (at most kFramesKept), the mean time in milliseconds
+// (input, step, drawing and the present, as the browser's frame callback
+// runs them; a mean, since the page's clock is coarse and a median of its
+// readings would be one of a few values), and the mean quads and draw calls.
+namespace {
+template <class Field>
+double MeanOfLast(int frames, Field field) {
+  const int n = std::min({std::max(frames, 1), g_frames, kFramesKept});
   double sum = 0;
-  for (size_t i = g_frameMs.size() - n; i < g_frameMs.size(); ++i) sum += g_frameMs[i];
-  return sum / static_cast<double>(n);
+  for (int f = g_frames - n; f < g_frames; ++f) sum += field(g_samples[f % kFramesKept]);
+  return n > 0 ? sum / n : 0;
 }
-extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_drawn_quads() {
-  const tp::desktop::DesktopApp* window = g_app ? g_app->window() : nullptr;
-  return window ? window->lastDrawnQuads() : 0;
+}  // namespace
+extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_frame_ms(int frames) {
+  return MeanOfLast(frames, [](const FrameSample& s) { return s.ms; });
 }
-extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_draw_calls() {
-  const tp::desktop::DesktopApp* window = g_app ? g_app->window() : nullptr;
-  return window ? window->lastDrawCalls() : 0;
+extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_drawn_quads(int frames) {
+  return MeanOfLast(frames, [](const FrameSample& s) { return s.quads; });
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_draw_calls(int frames) {
+  return MeanOfLast(frames, [](const FrameSample& s) { return s.calls; });
 }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblepaw_state() {
   static std::string text;
@@ -123,12 +136,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblepaw_state() {
 
 // Called once IndexedDB has been read into /save. `level` (from the page's
 // address, ?level=N) starts that level at once; 0 opens the level map.
-extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_start(int level) {
-  static char program[] = "tumblepaw", dataDirFlag[] = "--data-dir", dataDir[] = "/save", levelFlag[] = "--level";
+// `autoplay` (?autoplay=1) lets the bot play, from `level` (or level 1) on.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumblepaw_start(int level, int autoplay) {
+  static char program[] = "tumblepaw", dataDirFlag[] = "--data-dir", dataDir[] = "/save", levelFlag[] = "--level",
+              autoplayFlag[] = "--autoplay", levelsFlag[] = "--levels";
   static std::string levelText;
-  char* argv[] = {program, dataDirFlag, dataDir, nullptr, nullptr, nullptr};
+  char* argv[] = {program, dataDirFlag, dataDir, nullptr, nullptr, nullptr, nullptr};
   int argc = 3;
-  if (level >= 1 && level <= tp::LevelManager::kLevelCount) {
+  const bool known = level >= 1 && level <= tp::LevelManager::kLevelCount;
+  if (autoplay) {
+    argv[argc++] = autoplayFlag;
+    levelText = std::to_string(known ? level : 1) + "-" + std::to_string(tp::LevelManager::kLevelCount);
+    argv[argc++] = levelsFlag;
+    argv[argc++] = levelText.data();
+  } else if (known) {
     levelText = std::to_string(level);
     argv[argc++] = levelFlag;
     argv[argc++] = levelText.data();

@@ -74,9 +74,10 @@ void SceneRenderer::Render(tp::World& world, const Viewport& viewport) {
   SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, 255);
   SDL_RenderFillRect(renderer_, nullptr);  // the whole viewport
 
+  // One batch for the world and the UI: a UI quad that covers no sprite of
+  // another texture joins the sprites' run.
   if (camera) world_->Draw(world, *camera, viewport, *atlas_, *batch_);
-  batch_->Flush();
-  ui_->Draw(world, viewport, renderer_, *atlas_, *text_, *batch_);
+  ui_->Draw(world, viewport, *atlas_, *text_, *batch_);
   batch_->Flush();
   text_->Sweep();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/render/TexturePixels.h"
 #include "engine/Assets.h"
 #include "platform/Log.h"
 
@@ -12,8 +13,6 @@ namespace tp::desktop {
 
 namespace {
 
-// R, G, B, A bytes in memory on any machine: what the SVG rasteriser writes.
-constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGBA32;
 constexpr int kSolidSide = 4;
 constexpr int kCheckerCells = 4;
 
@@ -23,33 +22,6 @@ bool SafeName(const std::string& name) {
   for (const auto& part : std::filesystem::path(name))
     if (part == "..") return false;
   return true;
-}
-
-SDL_Texture* MakeTexture(SDL_Renderer* renderer, int width, int height, SDL_ScaleMode scale) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, scale);
-  return texture;
-}
-
-void Fill(SDL_Texture* texture, const SDL_Rect& rect, Uint32 rgbaBytes) {
-  // A band at a time: a whole page of pixels would double its memory at start-up.
-  constexpr int kBandPixels = 1 << 16;
-  const int bandRows = std::clamp(kBandPixels / std::max(rect.w, 1), 1, std::max(rect.h, 1));
-  std::vector<Uint32> pixels(static_cast<size_t>(rect.w * bandRows), rgbaBytes);
-  for (int y = 0; y < rect.h; y += bandRows) {
-    const SDL_Rect band{rect.x, rect.y + y, rect.w, std::min(bandRows, rect.h - y)};
-    SDL_UpdateTexture(texture, &band, pixels.data(), rect.w * 4);
-  }
-}
-
-// A colour as four bytes R, G, B, A in memory, the page format.
-Uint32 Bytes(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
-  Uint32 v = 0;
-  const Uint8 bytes[4] = {r, g, b, a};
-  SDL_memcpy(&v, bytes, 4);
-  return v;
 }
 
 }  // namespace
@@ -62,12 +34,12 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, std::filesystem::path extraRoot
     if (info.max_texture_height > 0) pageSize_ = std::min(pageSize_, info.max_texture_height);
   }
   // The checker is drawn with nearest sampling so its cells stay sharp at any size.
-  checker_ = MakeTexture(renderer_, kCheckerCells, kCheckerCells, SDL_ScaleModeNearest);
+  checker_ = MakePageTexture(renderer_, kCheckerCells, kCheckerCells, SDL_ScaleModeNearest);
   if (checker_) {
     std::vector<Uint32> cells;
     for (int y = 0; y < kCheckerCells; ++y)
       for (int x = 0; x < kCheckerCells; ++x)
-        cells.push_back((x + y) % 2 ? Bytes(0, 0, 0, 255) : Bytes(255, 0, 255, 255));
+        cells.push_back((x + y) % 2 ? PixelBytes(0, 0, 0, 255) : PixelBytes(255, 0, 255, 255));
     SDL_UpdateTexture(checker_, nullptr, cells.data(), kCheckerCells * 4);
   } else {
     Log().error("sprite atlas: cannot make the placeholder texture: {}", SDL_GetError());
@@ -75,7 +47,7 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, std::filesystem::path extraRoot
   Page* page = nullptr;
   PackedRect where;
   if (Place(kSolidSide, kSolidSide, page, where)) {
-    Fill(page->texture, {where.x, where.y, where.width, where.height}, Bytes(255, 255, 255, 255));
+    FillTexture(page->texture, {where.x, where.y, where.width, where.height}, PixelBytes(255, 255, 255, 255));
     // Sample the middle of the patch only: its edges border transparent padding.
     const float p = static_cast<float>(pageSize_);
     solid_.texture = page->texture;
@@ -96,13 +68,13 @@ SpriteAtlas::~SpriteAtlas() {
 }
 
 SpriteAtlas::Page* SpriteAtlas::NewPage() {
-  SDL_Texture* texture = MakeTexture(renderer_, pageSize_, pageSize_, SDL_ScaleModeLinear);
+  SDL_Texture* texture = MakePageTexture(renderer_, pageSize_, pageSize_, SDL_ScaleModeLinear);
   if (!texture) {
     Log().error("sprite atlas: cannot make a {}x{} texture page: {}", pageSize_, pageSize_, SDL_GetError());
     return nullptr;
   }
   // Static textures start undefined; the padding between sprites must be transparent.
-  Fill(texture, {0, 0, pageSize_, pageSize_}, Bytes(0, 0, 0, 0));
+  FillTexture(texture, {0, 0, pageSize_, pageSize_}, PixelBytes(0, 0, 0, 0));
   pages_.push_back({texture, ShelfPacker(pageSize_, pageSize_, kPadding)});
   return &pages_.back();
 }
@@ -200,7 +172,7 @@ bool SpriteAtlas::Rasterise(Entry& entry, int side) {
   SDL_RWclose(rw);
   ++rasterisations_;
   if (!raw) return false;
-  SDL_Surface* surface = raw->format->format == kFormat ? raw : SDL_ConvertSurfaceFormat(raw, kFormat, 0);
+  SDL_Surface* surface = raw->format->format == kPagePixelFormat ? raw : SDL_ConvertSurfaceFormat(raw, kPagePixelFormat, 0);
   if (surface != raw) SDL_FreeSurface(raw);
   if (!surface) return false;
   bool ok = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "desktop/render/TexturePixels.h"
 #include "platform/Log.h"
 
 namespace tp::desktop {
@@ -66,8 +67,8 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextCache::~TextCache() {
-  for (auto& [owner, entry] : labels_)
-    if (entry.label.texture) SDL_DestroyTexture(entry.label.texture);
+  for (auto& [owner, entry] : labels_) Free(entry);
+  if (page_) SDL_DestroyTexture(page_);
   for (auto& [size, open] : fonts_) TTF_CloseFont(open.font);
   if (ttfReady_) TTF_Quit();
 }
@@ -101,9 +102,43 @@ TTF_Font* TextCache::FontOfSize(int pixelSize) {
   return font;
 }
 
-bool TextCache::Render(Entry& entry) {
-  if (entry.label.texture) SDL_DestroyTexture(entry.label.texture);
+void TextCache::Free(Entry& entry) {
+  if (entry.ownTexture && entry.label.texture) SDL_DestroyTexture(entry.label.texture);
   entry.label = {};
+  entry.ownTexture = false;
+}
+
+bool TextCache::PlaceOnPage(SDL_Surface* surface, Label& label) {
+  if (!page_) {
+    // Drawn one to one, so nearest sampling shows exactly the rendered pixels.
+    page_ = MakePageTexture(renderer_, kPageSize, kPageSize, SDL_ScaleModeNearest);
+    if (!page_) {
+      Log().error("text: cannot make a {}x{} label page: {}", kPageSize, kPageSize, SDL_GetError());
+      return false;
+    }
+    FillTexture(page_, {0, 0, kPageSize, kPageSize}, PixelBytes(0, 0, 0, 0));
+  }
+  const std::optional<PackedRect> where = packer_.Insert(surface->w, surface->h);
+  if (!where) return false;
+  const SDL_Rect rect{where->x, where->y, where->width, where->height};
+  SDL_LockSurface(surface);
+  const bool ok = SDL_UpdateTexture(page_, &rect, surface->pixels, surface->pitch) == 0;
+  SDL_UnlockSurface(surface);
+  if (!ok) return false;
+  const float p = static_cast<float>(kPageSize);
+  label = {page_,
+           surface->w,
+           surface->h,
+           static_cast<float>(rect.x) / p,
+           static_cast<float>(rect.y) / p,
+           static_cast<float>(rect.x + rect.w) / p,
+           static_cast<float>(rect.y + rect.h) / p};
+  return true;
+}
+
+bool TextCache::Render(Entry& entry) {
+  Free(entry);
+  entry.pageGeneration = pageGeneration_;
   if (entry.key.text.empty()) return true;  // nothing to draw is not a failure
   TTF_Font* font = FontOfSize(std::clamp(entry.key.pixelSize, 1, kMaxPixelSize));
   if (!font) return false;
@@ -111,23 +146,38 @@ bool TextCache::Render(Entry& entry) {
   TTF_SetFontWrappedAlign(font, entry.key.align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                 : entry.key.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                       : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, entry.key.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(std::max(entry.key.wrapWidth, 0)));
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, entry.key.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                         static_cast<Uint32>(std::max(entry.key.wrapWidth, 0)));
+  if (!rendered) return false;
+  SDL_Surface* surface =
+      rendered->format->format == kPagePixelFormat ? rendered : SDL_ConvertSurfaceFormat(rendered, kPagePixelFormat, 0);
+  if (surface != rendered) SDL_FreeSurface(rendered);
   if (!surface) return false;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  const int width = surface->w, height = surface->h;
+  const bool fitsAPage = surface->w + 2 * kPadding <= kPageSize && surface->h + 2 * kPadding <= kPageSize;
+  if (!fitsAPage) entry.pageGeneration = -1;
+  bool ok = fitsAPage && PlaceOnPage(surface, entry.label);
+  if (!ok) {
+    // No room (the page is emptied after this frame) or too large for it: a texture of its own.
+    if (fitsAPage && page_) pageFull_ = true;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (texture) {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      entry.label = {texture, surface->w, surface->h};
+      entry.ownTexture = true;
+      ok = true;
+    }
+  }
   SDL_FreeSurface(surface);
-  if (!texture) return false;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  entry.label = {texture, width, height};
-  return true;
+  return ok;
 }
 
 const TextCache::Label* TextCache::Get(SlotId owner, const TextKey& key) {
   auto [it, fresh] = labels_.try_emplace(owner);
   Entry& entry = it->second;
   entry.lastUsed = sweep_;
-  if (fresh || entry.key != key) {
+  // A label placed before the page was last emptied is placed again.
+  const bool moved = entry.pageGeneration >= 0 && entry.pageGeneration != pageGeneration_;
+  if (fresh || entry.key != key || moved) {
     entry.key = key;
     // A missing font is logged once by FontOfSize; anything else once per text that fails.
     if (!Render(entry) && !fontLogged_)
@@ -143,8 +193,14 @@ void TextCache::Sweep() {
       ++it;
       continue;
     }
-    if (it->second.label.texture) SDL_DestroyTexture(it->second.label.texture);
+    Free(it->second);
     it = labels_.erase(it);
+  }
+  // The frame is drawn: nothing queued refers to the page any more.
+  if (pageFull_) {
+    pageFull_ = false;
+    packer_ = ShelfPacker(kPageSize, kPageSize, kPadding);
+    ++pageGeneration_;
   }
 }
 

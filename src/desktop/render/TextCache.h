@@ -1,11 +1,18 @@
-// Labels rendered to textures with SDL2_ttf (DejaVu Sans), one per Text
-// component, kept from frame to frame.
+// Labels rendered with SDL2_ttf (DejaVu Sans), one per Text component, kept
+// from frame to frame on one shared texture page, so that the labels of a
+// screen draw with one call.
 //
 // A label is rendered in white and tinted when drawn, so a colour change
 // (a fade, a highlight) costs nothing; it is rendered again only when what
 // the glyphs look like changes: the text, the pixel size, the wrap width or
 // the line alignment (TextKey). Labels not asked for during kIdleSweeps
 // sweeps (their component is gone, or hidden a while) are freed.
+//
+// The page is filled shelf by shelf and never compacted while a frame is
+// being drawn (what it holds may be queued for drawing). A label that finds
+// no room gets a texture of its own, and the sweep after that frame empties
+// the page: every label still in use is rendered onto it again when next
+// asked for. A label larger than the page always has a texture of its own.
 //
 // Lifetime: textures belong to the renderer given at construction; destroy
 // the cache before it. A returned Label stays valid until the next Get for
@@ -21,6 +28,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "desktop/render/ShelfPacker.h"
 #include "platform/Handle.h"
 
 namespace tp::desktop {
@@ -42,6 +50,8 @@ class TextCache {
   static constexpr int kMaxPixelSize = 400;
   // Sizes open at once; a label whose size animates would otherwise open one font per frame.
   static constexpr size_t kMaxOpenFonts = 16;
+  static constexpr int kPageSize = 1024;  // 4 MiB
+  static constexpr int kPadding = 2;
 
   explicit TextCache(SDL_Renderer* renderer);
   ~TextCache();
@@ -49,8 +59,9 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   struct Label {
-    SDL_Texture* texture = nullptr;  // white glyphs on transparent
-    int width = 0, height = 0;
+    SDL_Texture* texture = nullptr;  // white glyphs on transparent: the page, or the label's own
+    int width = 0, height = 0;       // pixels, drawn one to one
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // where in `texture` (normalised; top-left, bottom-right)
   };
   // The label of `owner` (a Text component's id) showing `key`; rendered
   // now when the owner has none yet or its key changed. nullptr when there
@@ -60,10 +71,12 @@ class TextCache {
   // Ends a frame: frees labels not asked for in the last kIdleSweeps sweeps.
   void Sweep();
 
-  // Renders so far, labels held and font sizes open, for tests.
+  // Renders so far, labels held, font sizes open and times the page was
+  // emptied, for tests.
   int renders() const { return renders_; }
   size_t size() const { return labels_.size(); }
   size_t openFonts() const { return fonts_.size(); }
+  int pageResets() const { return pageGeneration_; }
 
   // DejaVu Sans through fontconfig, else the Debian package's file; nullopt
   // when neither exists. Looked up once per process.
@@ -78,11 +91,18 @@ class TextCache {
   struct Entry {
     TextKey key;
     Label label;
+    bool ownTexture = false;
+    // The page's generation the label was placed for; -1 for a label that
+    // never goes on the page (larger than it).
+    int pageGeneration = -1;
     int lastUsed = 0;
   };
 
   TTF_Font* FontOfSize(int pixelSize);
   bool Render(Entry& entry);
+  // Puts `surface` (kPagePixelFormat) on the page; false when there is no room.
+  bool PlaceOnPage(SDL_Surface* surface, Label& label);
+  static void Free(Entry& entry);
 
   SDL_Renderer* renderer_;
   bool ttfReady_ = false;
@@ -93,6 +113,10 @@ class TextCache {
   };
   std::map<int, OpenFont> fonts_;  // by pixel size
   std::unordered_map<SlotId, Entry, SlotHash> labels_;
+  SDL_Texture* page_ = nullptr;  // made with the first label
+  ShelfPacker packer_{kPageSize, kPageSize, kPadding};
+  int pageGeneration_ = 0;
+  bool pageFull_ = false;  // a label found no room this frame
   int sweep_ = 0;
   int renders_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "desktop/render/QuadBatch.h"
 #include "desktop/render/SpriteAtlas.h"
@@ -119,8 +120,8 @@ void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
   }
 }
 
-void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer* renderer, SpriteAtlas& atlas,
-                      TextCache& text, QuadBatch& batch) {
+void UiRenderer::Draw(const World& world, const Viewport& viewport, SpriteAtlas& atlas, TextCache& text,
+                      QuadBatch& batch) {
   Collect(world, draws_);
   const Vector2 screen = Screen::SizeIn(world);
   const float screenHeight = screen.y;
@@ -130,9 +131,13 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer
   auto toPixels = [&](const ScreenRect& r) {
     return SDL_FRect{r.x * sx, (screenHeight - r.y - r.height) * sy, r.width * sx, r.height * sy};
   };
-  auto applyClip = [&] {
-    batch.Flush();
-    SDL_RenderSetClipRect(renderer, clips_.empty() ? nullptr : &clips_.back());
+  // A scroll view's clip cuts the quads below it on their way into the batch
+  // rather than through the renderer's clip rectangle, which would end the
+  // batch's runs at every scroll view.
+  auto add = [&](SDL_Texture* texture, SDL_FRect r, QuadUvs uvs, SDL_Color color) {
+    if (!clips_.empty() && !QuadBatch::Clip(r, uvs, clips_.back())) return;
+    const QuadCorners corners{{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}};
+    batch.Add(texture, corners, uvs.u0, uvs.v0, uvs.u1, uvs.v1, false, false, color);
   };
   const SDL_Rect full{0, 0, viewport.width, viewport.height};
   clips_.clear();
@@ -143,12 +148,10 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer
         const SDL_Rect own{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                            static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
         clips_.push_back(Intersect(clips_.empty() ? full : clips_.back(), own));
-        applyClip();
         continue;
       }
       case UiDraw::Kind::EndClip:
         if (!clips_.empty()) clips_.pop_back();
-        applyClip();
         continue;
       default:
         break;
@@ -165,9 +168,10 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer
         atlas.Sharpen(named, r.w, r.h);
         sprite = &named;
       }
-      const QuadCorners corners{{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}}};
-      batch.Add(sprite->texture, corners, sprite->u0, sprite->v0, sprite->u1, sprite->v1, d.flipX, d.flipY,
-                QuadBatch::ToSdl(d.color));
+      QuadUvs uvs{sprite->u0, sprite->v0, sprite->u1, sprite->v1};
+      if (d.flipX) std::swap(uvs.u0, uvs.u1);
+      if (d.flipY) std::swap(uvs.v0, uvs.v1);
+      add(sprite->texture, r, uvs, QuadBatch::ToSdl(d.color));
     } else {
       const Text& label = *d.text;
       TextKey key{label.text, PixelSize(label, d.pixelScale, sy), static_cast<int>(std::floor(r.w)),
@@ -179,15 +183,11 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SDL_Renderer
       // Whole pixels keep the glyphs as sharp as they were rendered.
       const float x = std::round(r.x + (r.w - w) * 0.5f * static_cast<float>(anchor % 3));
       const float y = std::round(r.y + (r.h - h) * 0.5f * static_cast<float>(anchor / 3));
-      const QuadCorners corners{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
-      batch.Add(rendered->texture, corners, 0, 0, 1, 1, false, false, QuadBatch::ToSdl(d.color));
+      add(rendered->texture, {x, y, w, h}, {rendered->u0, rendered->v0, rendered->u1, rendered->v1},
+          QuadBatch::ToSdl(d.color));
     }
   }
-  batch.Flush();
-  if (!clips_.empty()) {
-    clips_.clear();
-    SDL_RenderSetClipRect(renderer, nullptr);
-  }
+  clips_.clear();
 }
 
 }  // namespace tp::desktop

@@ -57,9 +57,8 @@ class UiRenderer {
   static void Collect(const World& world, std::vector<UiDraw>& out);
 
   // Queues the UI on `batch` in pixels of `viewport`, which shows a screen
-  // of Screen's size; clip changes go to `renderer` (flushing the batch).
-  void Draw(const World& world, const Viewport& viewport, SDL_Renderer* renderer, SpriteAtlas& atlas, TextCache& text,
-            QuadBatch& batch);
+  // of Screen's size; what a scroll view clips is cut off the quads.
+  void Draw(const World& world, const Viewport& viewport, SpriteAtlas& atlas, TextCache& text, QuadBatch& batch);
 
   // The font size in pixels and the wrap width a label is rendered with.
   static int PixelSize(const Text& text, float pixelScale, float viewportScale);

@@ -183,12 +183,16 @@ TEST_F(SceneRendererTest, SpritesSharingAPageDrawInOneCall) {
   Render();
   EXPECT_EQ(renderer.lastStats().geometryCalls, 1);
   EXPECT_EQ(renderer.lastStats().quads, 60);
-  // A placeholder (its own texture) in the middle splits the run in three.
-  Sprite("Missing", "RenderTest/Nowhere", {0, 0}).sortingOrder = 0;
+  // A placeholder (its own texture) drawn before a sprite it is under splits
+  // the run in three; away from it, the sprite still joins the first run.
+  Sprite("Missing", "RenderTest/Nowhere", {-3, 0});  // where S30 is
   world.Find("S30")->GetComponent<SpriteRenderer>()->sortingOrder = 1;
   Render();
   EXPECT_EQ(renderer.lastStats().geometryCalls, 3);
   EXPECT_EQ(renderer.lastStats().quads, 61);
+  world.Find("Missing")->transform().SetPosition({2.5f, 0, 0});
+  Render();
+  EXPECT_EQ(renderer.lastStats().geometryCalls, 2);
   // Off the screen: not drawn at all.
   world.Find("S0")->transform().SetPosition({50, 0, 0});
   Render();

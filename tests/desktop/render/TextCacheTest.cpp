@@ -53,13 +53,60 @@ TEST_F(TextCacheTest, KeepsOneLabelPerOwner) {
   const TextCache::Label* b = cache.Get(other, key);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_NE(a->texture, b->texture);
+  // On the one page, in places of their own.
+  EXPECT_EQ(a->texture, b->texture);
+  EXPECT_TRUE(a->u0 != b->u0 || a->v0 != b->v0);
   EXPECT_EQ(cache.renders(), 2);
   EXPECT_EQ(cache.size(), 2u);
   // The other owner changing its text leaves this one's label alone.
+  const TextCache::Label before = *a;
   cache.Get(other, {"Stop", 24, 200, LineAlign::Left});
-  EXPECT_EQ(cache.Get(owner, key)->texture, a->texture);
+  const TextCache::Label* again = cache.Get(owner, key);
+  EXPECT_EQ(again->texture, before.texture);
+  EXPECT_EQ(again->u0, before.u0);
+  EXPECT_EQ(again->v0, before.v0);
   EXPECT_EQ(cache.renders(), 3);
+}
+
+// Labels placed on the page never share a pixel (padding included).
+bool Apart(const TextCache::Label& a, const TextCache::Label& b) {
+  const float pad = static_cast<float>(TextCache::kPadding) / TextCache::kPageSize;
+  return a.u1 + pad <= b.u0 || b.u1 + pad <= a.u0 || a.v1 + pad <= b.v0 || b.v1 + pad <= a.v0;
+}
+
+TEST_F(TextCacheTest, AFullPageIsEmptiedAfterTheFrameAndTheLabelsInUseComeBackOnIt) {
+  // Large labels, one frame, until one finds no room on the page.
+  std::vector<SlotId> owners;
+  std::vector<TextKey> keys;
+  SDL_Texture* page = nullptr;
+  bool overflowed = false;
+  for (uint32_t i = 0; i < 100 && !overflowed; ++i) {
+    owners.push_back({1, i + 10, 1});
+    keys.push_back({"Wg" + std::to_string(i), 120, 0, LineAlign::Left});
+    const TextCache::Label* label = cache.Get(owners.back(), keys.back());
+    ASSERT_NE(label, nullptr) << i;
+    if (!page) page = label->texture;
+    overflowed = label->texture != page;
+  }
+  ASSERT_TRUE(overflowed) << "the page never filled up";
+  ASSERT_GE(owners.size(), 4u);
+  EXPECT_EQ(cache.pageResets(), 0) << "not while the frame is drawn";
+  cache.Sweep();
+  EXPECT_EQ(cache.pageResets(), 1);
+  // The next frame asks for a few of them, the one that overflowed too:
+  // they are rendered onto the page again, apart.
+  const int renders = cache.renders();
+  std::vector<TextCache::Label> placed;
+  for (size_t i : {owners.size() - 1, size_t{0}, owners.size() / 2, size_t{1}}) {
+    const TextCache::Label* label = cache.Get(owners[i], keys[i]);
+    ASSERT_NE(label, nullptr) << i;
+    EXPECT_EQ(label->texture, page) << i;
+    for (const TextCache::Label& earlier : placed) EXPECT_TRUE(Apart(*label, earlier)) << i;
+    placed.push_back(*label);
+  }
+  EXPECT_EQ(cache.renders() - renders, static_cast<int>(placed.size()));
+  cache.Sweep();
+  EXPECT_EQ(cache.pageResets(), 1) << "there was room this time";
 }
 
 TEST_F(TextCacheTest, FreesLabelsNotAskedForAWhile) {
