@@ -34,6 +34,7 @@ const ComponentType* TypeRegistry::Find(std::string_view name) const {
 }
 
 ComponentType& TypeRegistry::Add(std::unique_ptr<ComponentType> type) {
+  type->index = types_.size();
   types_.push_back(std::move(type));
   return *types_.back();
 }
@@ -57,6 +58,7 @@ namespace detail {
 ComponentType& MakeType(const std::type_info& info) {
   auto type = std::make_unique<ComponentType>();
   type->name = ShortTypeName(info);
+  type->info = &info;
   return TypeRegistry::Get().Add(std::move(type));
 }
 }  // namespace detail

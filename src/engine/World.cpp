@@ -1,6 +1,8 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/Assert.h"
@@ -93,7 +95,7 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
   // A base kind named in data ("Collider2D") matches derived components too.
   if (const ComponentType* t = TypeRegistry::Get().Find(typeName))
     for (const auto& c : components_)
-      if (t->isInstance && t->isInstance(c.get())) return c.get();
+      if (t->isInstance && c->type_->IsA(*t, [&] { return t->isInstance(c.get()); })) return c.get();
   return nullptr;
 }
 
@@ -101,6 +103,10 @@ Component& GameObject::AddComponent(const ComponentType& type) { return Attach(t
 
 Component& GameObject::Attach(std::unique_ptr<Component> component, const ComponentType& type, bool runAwake) {
   Component& c = *component;
+  // What a component is is looked up by its kind (ComponentType::IsA): the
+  // kind must be the component's own.
+  if (type.info && *type.info != typeid(c))
+    throw std::logic_error("a component attached as \"" + type.name + "\" is of another kind");
   c.owner_ = this;
   c.type_ = &type;
   components_.push_back(std::move(component));
@@ -916,7 +922,7 @@ Component* World::FindObjectOfType(const ComponentType& type) const {
     GameObject* o = ResolveObject(r.id());
     if (!o || !o->activeInHierarchy()) continue;
     for (const auto& c : o->components_)
-      if (c->type_ == &type || (type.isInstance && type.isInstance(c.get()))) return c.get();
+      if (type.isInstance && c->type_->IsA(type, [&] { return type.isInstance(c.get()); })) return c.get();
   }
   return nullptr;
 }

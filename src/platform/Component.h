@@ -36,6 +36,8 @@ class Component {
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
   const ComponentType& type() const { return *type_; }
+  // nullptr until the component is on an object.
+  const ComponentType* typeIfAttached() const { return type_; }
 
   // Disabled components get no Update, FixedUpdate or LateUpdate; their
   // routines keep running.
@@ -121,6 +123,24 @@ const ComponentType& TypeOf() {
     T::Reflect(builder);
   }
   return type;
+}
+
+// `c` as a T, or nullptr when it is not one: what dynamic_cast answers,
+// remembered per pair of kinds (ComponentType::IsA).
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    const ComponentType* have = c->typeIfAttached();
+    if (!have) return dynamic_cast<T*>(c);
+    using Kind = std::remove_const_t<T>;
+    return have->IsA(TypeOf<Kind>(), [&] { return dynamic_cast<T*>(c) != nullptr; }) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);  // an interface, not a kind
+  }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+  return ComponentAs<const T>(const_cast<Component*>(c));
 }
 
 // Registers kind T so that data files can name it before code touches it.

@@ -79,6 +79,23 @@ class ComponentType {
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
   // Checks that a Component* is of this kind (or derived from it).
   std::function<bool(const Component*)> isInstance;
+  // The C++ type, and the kind's place in the registry.
+  const std::type_info* info = nullptr;
+  size_t index = 0;
+
+  // Whether this kind's instances are also `other`s (derived from it, or
+  // it): `check` answers for one instance the first time a pair is asked
+  // about, and every instance of a kind answers alike, so later asks cost an
+  // array read. For GetComponent, which would otherwise dynamic_cast every
+  // component it passes.
+  template <class Check>
+  bool IsA(const ComponentType& other, Check&& check) const {
+    if (&other == this) return true;
+    if (other.index >= kindOf_.size()) kindOf_.resize(other.index + 1, 0);
+    signed char& known = kindOf_[other.index];
+    if (known == 0) known = check() ? 1 : -1;
+    return known > 0;
+  }
   // The instance the scenario runner and tools address by class name: the
   // kind's singleton when it has one (see TypeBuilder::Instance), else the
   // first active one found.
@@ -86,6 +103,9 @@ class ComponentType {
 
   const FieldInfo* FindField(std::string_view fieldName) const;
   const MethodInfo* FindMethod(std::string_view methodName) const;
+
+ private:
+  mutable std::vector<signed char> kindOf_;  // by other.index: 0 not asked yet, 1 yes, -1 no
 };
 
 class TypeRegistry {

@@ -68,8 +68,8 @@ class QuadBatch {
   };
   struct Run {
     SDL_Texture* texture = nullptr;
-    Box bounds{};                    // of every quad in the run
-    std::vector<Box> boxes;          // one per quad
+    Box bounds{};                      // of every quad in the run
+    std::vector<Box> boxes;            // one per quad
     std::vector<SDL_Vertex> vertices;  // four per quad
   };
 

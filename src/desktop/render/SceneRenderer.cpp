@@ -46,10 +46,17 @@ class SavedState {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path spritesRoot)
     : renderer_(renderer),
       atlas_(std::make_unique<SpriteAtlas>(renderer, std::move(spritesRoot))),
-      text_(std::make_unique<TextCache>(renderer)),
       batch_(std::make_unique<QuadBatch>(renderer)),
       world_(std::make_unique<WorldRenderer>()),
-      ui_(std::make_unique<UiRenderer>()) {}
+      ui_(std::make_unique<UiRenderer>()) {
+  // The labels take a band of the first sprite page: a screen's sprites and
+  // labels then draw in the same calls.
+  const int side = atlas_->pageSize();
+  std::optional<SpriteAtlas::Area> band = atlas_->ReserveArea(side - 2 * SpriteAtlas::kPadding, side / 4);
+  std::optional<TextCache::Area> labels;
+  if (band) labels = TextCache::Area{band->texture, band->x, band->y, band->width, band->height, band->pageSize};
+  text_ = std::make_unique<TextCache>(renderer, labels);
+}
 
 SceneRenderer::~SceneRenderer() = default;
 

@@ -79,6 +79,13 @@ SpriteAtlas::Page* SpriteAtlas::NewPage() {
   return &pages_.back();
 }
 
+std::optional<SpriteAtlas::Area> SpriteAtlas::ReserveArea(int width, int height) {
+  Page* page = nullptr;
+  PackedRect where;
+  if (!Place(width, height, page, where)) return std::nullopt;
+  return Area{page->texture, where.x, where.y, where.width, where.height, pageSize_};
+}
+
 bool SpriteAtlas::Place(int width, int height, Page*& page, PackedRect& where) {
   for (Page& p : pages_)
     if (auto placed = p.packer.Insert(width, height)) {
@@ -172,7 +179,8 @@ bool SpriteAtlas::Rasterise(Entry& entry, int side) {
   SDL_RWclose(rw);
   ++rasterisations_;
   if (!raw) return false;
-  SDL_Surface* surface = raw->format->format == kPagePixelFormat ? raw : SDL_ConvertSurfaceFormat(raw, kPagePixelFormat, 0);
+  SDL_Surface* surface =
+      raw->format->format == kPagePixelFormat ? raw : SDL_ConvertSurfaceFormat(raw, kPagePixelFormat, 0);
   if (surface != raw) SDL_FreeSurface(raw);
   if (!surface) return false;
   bool ok = false;

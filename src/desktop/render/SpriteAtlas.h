@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,7 +45,10 @@ struct AtlasSprite {
 
 class SpriteAtlas {
  public:
-  static constexpr int kPageSize = 1024;  // 4 MiB a page: small sprites share one, the largest fill one each
+  // 16 MiB a page (a smaller one where the renderer's textures are): on a
+  // high-density screen a frame's sprites and labels fit in one, so they draw
+  // in a call or two.
+  static constexpr int kPageSize = 2048;
   static constexpr int kPadding = 2;
   static constexpr int kMinRasterSide = 64;
   static constexpr int kMaxRasterSide = 512;
@@ -67,12 +71,23 @@ class SpriteAtlas {
   // A patch of opaque white, for plain rectangles tinted by vertex colour.
   const AtlasSprite& Solid() const { return solid_; }
 
+  // A width x height part of a page for another user to fill (the labels),
+  // so that what it holds draws in the same calls as the sprites; its
+  // pixels start transparent. nullopt when no page can hold it.
+  struct Area {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    int pageSize = 0;  // the texture's side, for texture coordinates
+  };
+  std::optional<Area> ReserveArea(int width, int height);
+
   // The raster size for a sprite of `aspect` shown at displayWidth x
   // displayHeight pixels: the power of two on the longer side that covers
   // both, between kMinRasterSide and kMaxRasterSide.
   static int RasterSideFor(float aspect, float displayWidth, float displayHeight);
 
   int pageCount() const { return static_cast<int>(pages_.size()); }
+  int pageSize() const { return pageSize_; }
   // SVG rasterisations so far (tests check that a frame does not add any).
   int rasterisations() const { return rasterisations_; }
 

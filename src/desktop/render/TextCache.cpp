@@ -60,7 +60,11 @@ const std::optional<std::filesystem::path>& TextCache::FontFile() {
   return file;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, std::optional<Area> area) : renderer_(renderer) {
+  if (area && area->texture) {
+    page_ = *area;
+    packer_ = ShelfPacker(page_.width, page_.height, kPadding);
+  }
   // TTF_Init counts its callers; each cache pairs it with one TTF_Quit.
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) Log().error("text: SDL_ttf does not start ({}); labels are not drawn", TTF_GetError());
@@ -68,7 +72,7 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 
 TextCache::~TextCache() {
   for (auto& [owner, entry] : labels_) Free(entry);
-  if (page_) SDL_DestroyTexture(page_);
+  if (ownsPage_) SDL_DestroyTexture(page_.texture);
   for (auto& [size, open] : fonts_) TTF_CloseFont(open.font);
   if (ttfReady_) TTF_Quit();
 }
@@ -108,25 +112,32 @@ void TextCache::Free(Entry& entry) {
   entry.ownTexture = false;
 }
 
-bool TextCache::PlaceOnPage(SDL_Surface* surface, Label& label) {
-  if (!page_) {
-    // Drawn one to one, so nearest sampling shows exactly the rendered pixels.
-    page_ = MakePageTexture(renderer_, kPageSize, kPageSize, SDL_ScaleModeNearest);
-    if (!page_) {
-      Log().error("text: cannot make a {}x{} label page: {}", kPageSize, kPageSize, SDL_GetError());
-      return false;
-    }
-    FillTexture(page_, {0, 0, kPageSize, kPageSize}, PixelBytes(0, 0, 0, 0));
+bool TextCache::OpenPage() {
+  if (page_.texture) return true;
+  // Drawn one to one, so nearest sampling shows exactly the rendered pixels.
+  SDL_Texture* texture = MakePageTexture(renderer_, kPageSize, kPageSize, SDL_ScaleModeNearest);
+  if (!texture) {
+    Log().error("text: cannot make a {}x{} label page: {}", kPageSize, kPageSize, SDL_GetError());
+    return false;
   }
+  FillTexture(texture, {0, 0, kPageSize, kPageSize}, PixelBytes(0, 0, 0, 0));
+  page_ = {texture, 0, 0, kPageSize, kPageSize, kPageSize};
+  ownsPage_ = true;
+  packer_ = ShelfPacker(kPageSize, kPageSize, kPadding);
+  return true;
+}
+
+bool TextCache::PlaceOnPage(SDL_Surface* surface, Label& label) {
+  if (!OpenPage()) return false;
   const std::optional<PackedRect> where = packer_.Insert(surface->w, surface->h);
   if (!where) return false;
-  const SDL_Rect rect{where->x, where->y, where->width, where->height};
+  const SDL_Rect rect{page_.x + where->x, page_.y + where->y, where->width, where->height};
   SDL_LockSurface(surface);
-  const bool ok = SDL_UpdateTexture(page_, &rect, surface->pixels, surface->pitch) == 0;
+  const bool ok = SDL_UpdateTexture(page_.texture, &rect, surface->pixels, surface->pitch) == 0;
   SDL_UnlockSurface(surface);
   if (!ok) return false;
-  const float p = static_cast<float>(kPageSize);
-  label = {page_,
+  const float p = static_cast<float>(page_.pageSize);
+  label = {page_.texture,
            surface->w,
            surface->h,
            static_cast<float>(rect.x) / p,
@@ -153,12 +164,13 @@ bool TextCache::Render(Entry& entry) {
       rendered->format->format == kPagePixelFormat ? rendered : SDL_ConvertSurfaceFormat(rendered, kPagePixelFormat, 0);
   if (surface != rendered) SDL_FreeSurface(rendered);
   if (!surface) return false;
-  const bool fitsAPage = surface->w + 2 * kPadding <= kPageSize && surface->h + 2 * kPadding <= kPageSize;
+  const int pageWidth = page_.texture ? page_.width : kPageSize, pageHeight = page_.texture ? page_.height : kPageSize;
+  const bool fitsAPage = surface->w + 2 * kPadding <= pageWidth && surface->h + 2 * kPadding <= pageHeight;
   if (!fitsAPage) entry.pageGeneration = -1;
   bool ok = fitsAPage && PlaceOnPage(surface, entry.label);
   if (!ok) {
     // No room (the page is emptied after this frame) or too large for it: a texture of its own.
-    if (fitsAPage && page_) pageFull_ = true;
+    if (fitsAPage && page_.texture) pageFull_ = true;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     if (texture) {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -199,7 +211,7 @@ void TextCache::Sweep() {
   // The frame is drawn: nothing queued refers to the page any more.
   if (pageFull_) {
     pageFull_ = false;
-    packer_ = ShelfPacker(kPageSize, kPageSize, kPadding);
+    packer_ = ShelfPacker(page_.width, page_.height, kPadding);
     ++pageGeneration_;
   }
 }

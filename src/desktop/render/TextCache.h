@@ -1,6 +1,7 @@
 // Labels rendered with SDL2_ttf (DejaVu Sans), one per Text component, kept
 // from frame to frame on one shared texture page, so that the labels of a
-// screen draw with one call.
+// screen draw with one call: a part of a sprite atlas page when the cache is
+// given one (then they draw in the sprites' calls), else a page of its own.
 //
 // A label is rendered in white and tinted when drawn, so a colour change
 // (a fade, a highlight) costs nothing; it is rendered again only when what
@@ -50,17 +51,25 @@ class TextCache {
   static constexpr int kMaxPixelSize = 400;
   // Sizes open at once; a label whose size animates would otherwise open one font per frame.
   static constexpr size_t kMaxOpenFonts = 16;
-  static constexpr int kPageSize = 1024;  // 4 MiB
+  static constexpr int kPageSize = 1024;  // a page of its own: 4 MiB
   static constexpr int kPadding = 2;
 
-  explicit TextCache(SDL_Renderer* renderer);
+  // Where the labels go: `width` x `height` pixels at x, y of a texture
+  // `pageSize` pixels on a side, transparent to begin with.
+  struct Area {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    int pageSize = 0;
+  };
+  // Without an area the cache makes a page of its own with its first label.
+  explicit TextCache(SDL_Renderer* renderer, std::optional<Area> area = std::nullopt);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
   struct Label {
-    SDL_Texture* texture = nullptr;  // white glyphs on transparent: the page, or the label's own
-    int width = 0, height = 0;       // pixels, drawn one to one
+    SDL_Texture* texture = nullptr;        // white glyphs on transparent: the page, or the label's own
+    int width = 0, height = 0;             // pixels, drawn one to one
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // where in `texture` (normalised; top-left, bottom-right)
   };
   // The label of `owner` (a Text component's id) showing `key`; rendered
@@ -101,6 +110,7 @@ class TextCache {
   TTF_Font* FontOfSize(int pixelSize);
   bool Render(Entry& entry);
   // Puts `surface` (kPagePixelFormat) on the page; false when there is no room.
+  bool OpenPage();
   bool PlaceOnPage(SDL_Surface* surface, Label& label);
   static void Free(Entry& entry);
 
@@ -113,8 +123,9 @@ class TextCache {
   };
   std::map<int, OpenFont> fonts_;  // by pixel size
   std::unordered_map<SlotId, Entry, SlotHash> labels_;
-  SDL_Texture* page_ = nullptr;  // made with the first label
-  ShelfPacker packer_{kPageSize, kPageSize, kPadding};
+  Area page_;              // texture nullptr until there is one
+  bool ownsPage_ = false;  // made by the cache with its first label
+  ShelfPacker packer_{0, 0, kPadding};
   int pageGeneration_ = 0;
   bool pageFull_ = false;  // a label found no room this frame
   int sweep_ = 0;

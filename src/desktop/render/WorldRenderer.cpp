@@ -18,7 +18,7 @@ void Visit(const GameObject& object, const Camera& camera, std::vector<SpriteDra
   Vector3 position, scale;
   float degrees = 0;
   for (const auto& component : object.components()) {
-    const auto* renderer = dynamic_cast<const SpriteRenderer*>(component.get());
+    const SpriteRenderer* renderer = ComponentAs<SpriteRenderer>(component.get());
     if (!renderer || !renderer->enabled() || !renderer->sprite || !(renderer->color.a > 0)) continue;
     const Transform& t = object.transform();
     if (!posed) {

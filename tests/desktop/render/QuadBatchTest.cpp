@@ -1,8 +1,6 @@
 // The batch draws a frame's quads in fewer calls than one per texture change,
 // and the picture is the one drawing every quad in order gives; the clip
 // that cuts UI quads shows what the renderer's clip rectangle shows.
-#include "desktop/render/QuadBatch.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "desktop/render/QuadBatch.h"
 
 namespace tp::desktop {
 namespace {
@@ -80,9 +79,10 @@ TEST(QuadBatch, RunsShowTheSamePictureAsDrawingEveryQuadInOrder) {
   std::uniform_real_distribution<float> at(-10, kSide - 10), size(4, 40);
   std::uniform_int_distribution<int> texture(0, 2), tint(120, 255);
   for (int i = 0; i < 60; ++i)
-    random.push_back({texture(rng),
-                      {at(rng), at(rng), size(rng), size(rng)},
-                      {static_cast<Uint8>(tint(rng)), 255, static_cast<Uint8>(tint(rng)), static_cast<Uint8>(tint(rng))}});
+    random.push_back(
+        {texture(rng),
+         {at(rng), at(rng), size(rng), size(rng)},
+         {static_cast<Uint8>(tint(rng)), 255, static_cast<Uint8>(tint(rng)), static_cast<Uint8>(tint(rng))}});
   struct Case {
     const char* label;
     const std::vector<TestQuad>& quads;
@@ -109,7 +109,9 @@ TEST(QuadBatch, QuadsThatTouchKeepTheirOrder) {
   int calls = 0;
   Draw({{0, {0, 0, 20, 20}, white}, {1, {20, 0, 20, 20}, white}, {0, {41, 0, 20, 20}, white}}, true, &calls);
   EXPECT_EQ(calls, 2) << "the third quad does not touch the second: it joins the first";
-  Draw({{0, {0, 0, 20, 20}, white}, {1, {20, 0, 20, 20}, white}, {0, {41, 0, 20, 20}, white},
+  Draw({{0, {0, 0, 20, 20}, white},
+        {1, {20, 0, 20, 20}, white},
+        {0, {41, 0, 20, 20}, white},
         {0, {10, 20, 20, 20}, white}},
        true, &calls);
   EXPECT_EQ(calls, 3) << "the fourth touches the second's bottom edge: a run of its own after it";
@@ -127,9 +129,26 @@ TEST(QuadBatch, ClipCutsTheQuadAndItsTextureInProportion) {
   };
   const std::vector<Case> cases = {
       {"wholly inside", {10, 10, 20, 20}, {0, 0, 1, 1}, {0, 0, 50, 50}, true, {10, 10, 20, 20}, {0, 0, 1, 1}},
-      {"left and right cut", {0, 0, 100, 10}, {0, 0, 1, 1}, {25, 0, 50, 10}, true, {25, 0, 50, 10}, {0.25f, 0, 0.75f, 1}},
-      {"mirrored, top cut", {0, 0, 10, 100}, {1, 0, 0.5f, 1}, {0, 40, 10, 60}, true, {0, 40, 10, 60}, {1, 0.4f, 0.5f, 1}},
-      {"an atlas region", {0, 0, 40, 40}, {0.5f, 0.25f, 0.75f, 0.5f}, {20, 20, 40, 40}, true, {20, 20, 20, 20},
+      {"left and right cut",
+       {0, 0, 100, 10},
+       {0, 0, 1, 1},
+       {25, 0, 50, 10},
+       true,
+       {25, 0, 50, 10},
+       {0.25f, 0, 0.75f, 1}},
+      {"mirrored, top cut",
+       {0, 0, 10, 100},
+       {1, 0, 0.5f, 1},
+       {0, 40, 10, 60},
+       true,
+       {0, 40, 10, 60},
+       {1, 0.4f, 0.5f, 1}},
+      {"an atlas region",
+       {0, 0, 40, 40},
+       {0.5f, 0.25f, 0.75f, 0.5f},
+       {20, 20, 40, 40},
+       true,
+       {20, 20, 20, 20},
        {0.625f, 0.375f, 0.75f, 0.5f}},
       {"outside", {0, 0, 10, 10}, {0, 0, 1, 1}, {20, 20, 5, 5}, false, {}, {}},
       {"edge to edge", {0, 0, 10, 10}, {0, 0, 1, 1}, {10, 0, 5, 5}, false, {}, {}},

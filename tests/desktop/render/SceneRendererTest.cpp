@@ -199,6 +199,32 @@ TEST_F(SceneRendererTest, SpritesSharingAPageDrawInOneCall) {
   EXPECT_EQ(renderer.lastStats().quads, 60);
 }
 
+TEST_F(SceneRendererTest, AMenuOfButtonsWithLabelsOverTheWorldDrawsInOneCall) {
+  // The labels share the sprites' page, so buttons and their labels do not
+  // take turns between textures.
+  for (int i = 0; i < 6; ++i) Sprite("Tile" + std::to_string(i), "RenderTest/Halves", {static_cast<float>(i) - 3, -4});
+  GameObject& canvasObject = world.CreateObject("Canvas");
+  canvasObject.AddComponent<Canvas>().referenceResolution = {200, 300};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& button = Element("Button" + std::to_string(i), canvasObject, {0.5f, 1}, {0.5f, 1},
+                                 {0, -10 - 50.0f * static_cast<float>(i)}, {160, 40});
+    button.AddComponent<Image>().sprite.name = "RenderTest/White";
+    Text& label = Element("Label", button, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 36}).AddComponent<Text>();
+    label.text = "Level " + std::to_string(i + 1);
+    label.fontSize = 20;
+    label.color = Color::black();
+    label.alignment = TextAnchor::MiddleCenter;
+  }
+  Render();
+  EXPECT_EQ(renderer.lastStats().quads, 6 + 4 + 4);
+  EXPECT_EQ(renderer.lastStats().geometryCalls, 1);
+  // And the labels show: dark glyph pixels on the first button's white.
+  int dark = 0;
+  for (int x = 20 + 40; x < 20 + 160; ++x)
+    for (int y = 10 + 10; y < 10 + 50; ++y) dark += out.Pixel(x, y).r < 100;
+  EXPECT_GT(dark, 30);
+}
+
 TEST_F(SceneRendererTest, SpritesOffScreenAreLeftOutBeforeTheirImageIsLoaded) {
   // Above and below the game area (10 units high): never drawn, never rasterised.
   Sprite("Above", "RenderTest/Red", {0, 6});

@@ -380,6 +380,36 @@ TEST_F(CoreFind, FirstComponentOfAKindOnAnActiveObject) {
   EXPECT_EQ(FindObjectOfType<CoreLinker>(), nullptr);
 }
 
+// A kind whose component part is not its first base: finding it moves the pointer.
+struct CoreNoise {
+  virtual ~CoreNoise() = default;
+  int loudness = 3;
+};
+class CoreMixedRecorder : public CoreNoise, public CoreLoudRecorder {};
+
+TEST_F(CoreFind, ComponentsByKindAnswerAlikeEveryTimeTheyAreAsked) {
+  GameObject& o = Spawn("Holder");
+  CoreLinker& linker = o.AddComponent<CoreLinker>();
+  CoreMixedRecorder& mixed = o.AddComponent<CoreMixedRecorder>();
+  GameObject& plain = Spawn("Plain");
+  CoreRecorder& recorder = Record(plain);
+  // Asked twice in each order: the second answer comes from what the kinds remember.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(o.GetComponent<CoreLinker>(), &linker) << round;
+    EXPECT_EQ(o.GetComponent<CoreRecorder>(), static_cast<CoreRecorder*>(&mixed)) << round;
+    EXPECT_EQ(o.GetComponent<CoreLoudRecorder>(), static_cast<CoreLoudRecorder*>(&mixed)) << round;
+    EXPECT_EQ(o.GetComponent<CoreMixedRecorder>(), &mixed) << round;
+    EXPECT_EQ(plain.GetComponent<CoreLoudRecorder>(), nullptr) << round;
+    EXPECT_EQ(plain.GetComponent<CoreRecorder>(), &recorder) << round;
+    EXPECT_EQ(plain.GetComponent<CoreLinker>(), nullptr) << round;
+    EXPECT_EQ(o.GetComponents<CoreRecorder>().size(), 1u) << round;
+    EXPECT_EQ(o.GetComponent("CoreRecorder"), static_cast<Component*>(&mixed)) << round;
+    // Not a kind: an interface, asked the C++ way.
+    EXPECT_EQ(o.GetComponent<CoreNoise>(), static_cast<CoreNoise*>(&mixed)) << round;
+    EXPECT_EQ(o.GetComponent<CoreNoise>()->loudness, 3) << round;
+  }
+}
+
 TEST_F(CoreFind, ComponentInChildrenSkipsInactiveUnlessAsked) {
   GameObject& root = Spawn("Root");
   GameObject& off = Spawn("Off", &root);
