@@ -25,13 +25,9 @@ const log = [];
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function gameRound() {
-  const page = await openPhonePage(browser, server.url + 'tumblepaw.html?level=1', log);
+  const page = await openPhonePage(browser, server.url + 'tumblepaw.html?autoplay=1&level=1', log);
   const frames = () => (typeof Module !== 'undefined' && Module.calledRun ? Module._tumblepaw_frames() : 0);
-  await waitForCount(page, frames, 40, 'the game');
-  // The help panel's close button (the 620x740 panel's top-right corner, 22 px in).
-  await page.touchscreen.tap(648 / 2, (1280 - 988) / 2);
-  const from = await page.evaluate(frames);
-  await waitForCount(page, frames, from + kFrames, 'the game');
+  await waitForCount(page, frames, kWarmUp + kFrames, 'the game');
   const [ms, quads, calls] = await page.evaluate(
     (n) => [Module._tumblepaw_frame_ms(n), Module._tumblepaw_drawn_quads(n), Module._tumblepaw_draw_calls(n)], kFrames);
   await page.close();
@@ -70,7 +66,7 @@ try {
   server.close();
 }
 const ratio = median(ratios);
-console.log(`browser frame / bare SDL2 page   bot on level 1, ${quads} quads   ${median(games).toFixed(3)} ms   ` +
+console.log(`browser frame / bare SDL2 page   the bot from level 1 on, ${quads} quads   ${median(games).toFixed(3)} ms   ` +
             `${median(bares).toFixed(3)} ms   ${ratio.toFixed(2)}x   target <= 1.5x   ${ratio <= 1.5 ? 'yes' : 'NO'}`);
 console.log(`bare SDL2 page in ${calls} draw calls / in 1   ${median(split).toFixed(3)} ms   ` +
             `${median(bares).toFixed(3)} ms   ${(median(split) / median(bares)).toFixed(2)}x   (what the calls alone cost)`);

@@ -896,14 +896,10 @@ int RunWorld(const Options& options, Session& s) {
         status = 2;
       } else {
         if (!s.recording.game.empty()) recorder.Attach(loop);
-        if (window) {
-          status = RunAutoplayWindow(loop, *window, options.range, g_stopRequested, std::cout, std::cerr, options.tour,
-                                     {options.framesGiven ? options.frames : -1, options.screenshot});
-        } else {
-          status = RunAutoplayHeadless(loop, options.range, g_stopRequested, std::cout, std::cerr,
-                                       isatty(fileno(stderr)) != 0, options.tour,
-                                       AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
-        }
+        // In the window the demo is stepped by FramedApp (BeginWindowDemo).
+        status = RunAutoplayHeadless(loop, options.range, g_stopRequested, std::cout, std::cerr,
+                                     isatty(fileno(stderr)) != 0, options.tour,
+                                     AutoplayReportOptions{options.report == "look-ahead", options.reportTargets});
         status = FinishRecording(recorder, world, options, s.dataDir, status);
       }
     } else {
@@ -914,10 +910,14 @@ int RunWorld(const Options& options, Session& s) {
   return status;
 }
 
-// Desktop play: the player at the window, the one run that FramedApp steps
-// frame by frame (RunWorld runs every other run to its end).
+// Desktop play: the player at the window, and the bot's demo in the window:
+// the runs that FramedApp steps frame by frame (RunWorld runs every other
+// run to its end).
 bool IsDesktopPlay(const Options& options, const Session& s) {
   return s.app && options.scenario.empty() && !options.autoplay && options.replay.empty();
+}
+bool IsWindowDemo(const Options& options, const Session& s) {
+  return s.app && options.autoplay && !options.human && options.scenario.empty() && options.replay.empty();
 }
 
 // Everything a run does, from the command line to the end of its world, but
@@ -936,7 +936,7 @@ std::optional<int> StartSession(int argc, char** argv, Options& options, Session
       return 2;
     }
   ComposeServices(options, session);
-  if (IsDesktopPlay(options, session)) return std::nullopt;
+  if (IsDesktopPlay(options, session) || IsWindowDemo(options, session)) return std::nullopt;
   return options.autoplay && options.human ? RunHumanTries(options, session) : RunWorld(options, session);
 }
 
@@ -981,11 +981,13 @@ int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<Settin
 struct FramedApp::State {
   Options options;
   Session session;
-  // Desktop play, once started:
+  // Desktop play or the demo, once started:
   std::unique_ptr<World> world;
-  std::unique_ptr<DesktopPlay> play;
+  std::unique_ptr<DesktopPlay> play;        // desktop play
+  std::unique_ptr<WindowPresenter> window;  // the demo
   std::unique_ptr<RunLoop> loop;
   std::unique_ptr<InputRecorder> recorder;
+  std::unique_ptr<AutoplayDemo> demo;
   int stepped = 0;
   std::optional<int> failed;  // an internal error ended the run
 };
@@ -1016,12 +1018,37 @@ std::optional<int> BeginDesktopPlay(FramedApp::State& st) {
   return std::nullopt;
 }
 
-void FramedApp::Close() {
-  State& st = *state_;
+// The demo's start, as RunWorld starts it: the level range's first level
+// started, the bot the loop's input. Returns 2 when the level does not start.
+std::optional<int> BeginWindowDemo(FramedApp::State& st) {
+  st.world = std::make_unique<World>();
+  st.world->Seed(st.options.seed);
+  st.world->SetServices(st.session.services);
+  st.world->SetSceneLoader([](std::string_view name) { return Assets::LoadScene(name); });
+  st.window = std::make_unique<WindowPresenter>(*st.session.app, *st.world);
+  st.loop = std::make_unique<RunLoop>(*st.world, st.window.get());
+  st.recorder = std::make_unique<InputRecorder>(st.session.recording, *st.session.store);
+  if (!LoadStartScene(*st.loop, st.options, "--autoplay")) return 2;
+  if (!st.session.recording.game.empty()) st.recorder->Attach(*st.loop);
+  const Options& o = st.options;
+  st.demo = std::make_unique<AutoplayDemo>(*st.loop, *st.window, o.range, g_stopRequested, std::cout, std::cerr, o.tour,
+                                           AutoplayWindowStop{o.framesGiven ? o.frames : -1, o.screenshot});
+  return std::nullopt;
+}
+
+// What a run in a world holds goes in the reverse of the order it came in.
+void DropRun(FramedApp::State& st) {
+  st.demo.reset();
   st.recorder.reset();
   st.loop.reset();
+  st.window.reset();
   st.play.reset();
   st.world.reset();
+}
+
+void FramedApp::Close() {
+  State& st = *state_;
+  DropRun(st);
   SetActiveSettingsStore(nullptr);
   st.session.app.reset();
 }
@@ -1032,7 +1059,7 @@ std::optional<int> FramedApp::Start(int argc, char** argv) {
   const int status = RunSavingStore(
       [&] {
         ended = StartSession(argc, argv, st.options, st.session);
-        if (!ended) ended = BeginDesktopPlay(st);
+        if (!ended) ended = st.options.autoplay ? BeginWindowDemo(st) : BeginDesktopPlay(st);
         return ended.value_or(0);
       },
       st.session.store, std::cerr, [&] { return ended.has_value(); });
@@ -1047,6 +1074,7 @@ bool FramedApp::Frame() {
   State& st = *state_;
   if (!st.loop || st.failed) return false;
   try {
+    if (st.demo) return st.demo->Frame();
     return st.loop->RunFrame(*st.play, RunLoop::Limits{}, st.stepped);
   } catch (...) {
     std::cerr << "tumblepaw: internal error: " << DescribeEscaped(std::current_exception()) << "\n";
@@ -1060,13 +1088,10 @@ int FramedApp::Finish() {
   if (!st.world) return st.failed.value_or(0);
   const int status = RunSavingStore(
       [&] {
-        int result = st.session.app->EndPlay(*st.world);
+        int result = st.demo ? st.demo->Finish() : st.session.app->EndPlay(*st.world);
         if (st.recorder) result = FinishRecording(*st.recorder, *st.world, st.options, st.session.dataDir, result);
         // The world goes before the store is saved, as at the end of any run.
-        st.recorder.reset();
-        st.loop.reset();
-        st.play.reset();
-        st.world.reset();
+        DropRun(st);
         return st.failed.value_or(result);
       },
       st.session.store, std::cerr);

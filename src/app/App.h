@@ -35,8 +35,9 @@ int RunSavingStore(const std::function<int()>& run, const std::unique_ptr<Settin
 // The game one frame per call, for a host that calls it once a frame and must
 // not be held up (the browser's frame callback); RunApp drives it in a loop.
 // Start reads the command line and sets everything up as RunApp does. Desktop
-// play (the window, without --scenario, --autoplay or --replay) is then
-// stepped by Frame; any other run goes to its end inside Start.
+// play (the window, without --scenario, --autoplay or --replay) and the bot's
+// demo in the window (--autoplay, not --human) are then stepped by Frame; any
+// other run goes to its end inside Start.
 class FramedApp {
  public:
   struct State;
@@ -45,17 +46,17 @@ class FramedApp {
   FramedApp(const FramedApp&) = delete;
   FramedApp& operator=(const FramedApp&) = delete;
 
-  // nullopt: desktop play has begun (call Frame, then Finish). A status: the
-  // run is over (the progress saved, the window closed).
+  // nullopt: desktop play or the demo has begun (call Frame, then Finish).
+  // A status: the run is over (the progress saved, the window closed).
   std::optional<int> Start(int argc, char** argv);
   // One frame; false once the run has ended (the window was closed, the game
   // quit, --frames were stepped, or an internal error: then Finish says 70).
   bool Frame();
-  // Ends desktop play: saves the progress, closes the window, returns the
-  // exit status.
+  // Ends desktop play or the demo: saves the progress, closes the window,
+  // returns the exit status.
   int Finish();
-  // The window while desktop play runs (nullptr before and after), for
-  // benchmarks that read its drawing figures.
+  // The window while desktop play or the demo runs (nullptr before and
+  // after), for benchmarks that read its drawing figures.
   const desktop::DesktopApp* window() const;
 
  private:

@@ -219,58 +219,93 @@ int RunAutoplayHeadless(RunLoop& loop, AutoplayRange range, const std::atomic<bo
   return status;
 }
 
-int RunAutoplayWindow(RunLoop& loop, WindowPresenter& window, AutoplayRange range,
-                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour,
-                      const AutoplayWindowStop& stop) {
-  World& world = loop.world();
+struct AutoplayDemo::State {
+  State(RunLoop& loop, WindowPresenter& window, AutoplayRange range, const std::atomic<bool>& stopRequested,
+        std::ostream& out, std::ostream& err, bool tour, AutoplayWindowStop stop)
+      : loop(loop),
+        window(window),
+        stopRequested(stopRequested),
+        out(out),
+        err(err),
+        stop(std::move(stop)),
+        run(range.first, range.last, range.last == LevelManager::kLevelCount),
+        guide(StartTour(tour, range, run, err)),
+        input(bot, run, guide.get(), botNeverStopped),
+        gameStart(loop.world().time()),
+        realStart(Clock::now()) {}
+
+  RunLoop& loop;
+  WindowPresenter& window;
+  const std::atomic<bool>& stopRequested;
+  std::ostream& out;
+  std::ostream& err;
+  const AutoplayWindowStop stop;
   AutoPlayer bot;
-  RunRecorder run(range.first, range.last, range.last == LevelManager::kLevelCount);
-  const std::unique_ptr<AutoplayTour> guide = StartTour(tour, range, run, err);
+  RunRecorder run;
+  std::unique_ptr<AutoplayTour> guide;
   // The demo is the player's to end: the loop watches for a signal, so that
   // a stop is told apart from the bot failing.
   const std::atomic<bool> botNeverStopped{false};
-  BotInput input(bot, run, guide.get(), botNeverStopped);
-  const double gameStart = world.time();
-  const Clock::time_point realStart = Clock::now();
-
+  BotInput input;
+  const double gameStart;
+  const Clock::time_point realStart;
+  int stepped = 0;
   // Why the demo was ended before the bot was done; "" when it was not.
   std::string stoppedBy;
-  input.OnAfterFrame([&](bool) {
-    if (window.backKey() && !run.done()) {
-      stoppedBy = "stopped with the back key";
-      run.Abort(stoppedBy);
+};
+
+AutoplayDemo::AutoplayDemo(RunLoop& loop, WindowPresenter& window, AutoplayRange range,
+                           const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour,
+                           AutoplayWindowStop stop)
+    : s_(std::make_unique<State>(loop, window, range, stopRequested, out, err, tour, std::move(stop))) {
+  State& s = *s_;
+  s.input.OnAfterFrame([&s](bool) {
+    if (s.window.backKey() && !s.run.done()) {
+      s.stoppedBy = "stopped with the back key";
+      s.run.Abort(s.stoppedBy);
     }
     // The frame before the last one sets up its picture.
-    if (stop.frames >= 1 && loop.frames() == stop.frames - 1 && !stop.screenshot.empty())
-      window.ShootNextFrame(stop.screenshot);
+    if (s.stop.frames >= 1 && s.loop.frames() == s.stop.frames - 1 && !s.stop.screenshot.empty())
+      s.window.ShootNextFrame(s.stop.screenshot);
   });
-  if (stop.frames == 1 && !stop.screenshot.empty()) window.ShootNextFrame(stop.screenshot);
-  const int stepped = loop.Run(input, RunLoop::Limits{stop.frames, &stopRequested, false});
-  const bool stoppedByCount = stop.frames >= 1 && stepped == stop.frames && !run.done();
-  if (stoppedBy.empty() && !run.done()) {
-    if (!loop.stopped().empty())
-      stoppedBy = "stopped: " + loop.stopped();
-    else if (!loop.endedBecause().empty())
-      stoppedBy = loop.endedBecause();
+  if (s.stop.frames == 1 && !s.stop.screenshot.empty()) s.window.ShootNextFrame(s.stop.screenshot);
+}
+
+AutoplayDemo::~AutoplayDemo() = default;
+
+bool AutoplayDemo::Frame() {
+  State& s = *s_;
+  return s.loop.RunFrame(s.input, RunLoop::Limits{s.stop.frames, &s.stopRequested, false}, s.stepped);
+}
+
+int AutoplayDemo::Finish() {
+  State& s = *s_;
+  const bool stoppedByCount = s.stop.frames >= 1 && s.stepped == s.stop.frames && !s.run.done();
+  if (s.stoppedBy.empty() && !s.run.done()) {
+    if (!s.loop.stopped().empty())
+      s.stoppedBy = "stopped: " + s.loop.stopped();
+    else if (!s.loop.endedBecause().empty())
+      s.stoppedBy = s.loop.endedBecause();
     else if (stoppedByCount)
-      stoppedBy = "stopped after " + std::to_string(stop.frames) + " frames (--frames)";
-    if (!stoppedBy.empty()) run.Abort(stoppedBy);
+      s.stoppedBy = "stopped after " + std::to_string(s.stop.frames) + " frames (--frames)";
+    if (!s.stoppedBy.empty()) s.run.Abort(s.stoppedBy);
   }
 
-  autoplay::WriteTable(out, run, world.time() - gameStart, SecondsSince(realStart), !stoppedBy.empty());
+  autoplay::WriteTable(s.out, s.run, s.loop.world().time() - s.gameStart, SecondsSince(s.realStart),
+                       !s.stoppedBy.empty());
   if (stoppedByCount) {
     // Stopped on purpose: what counts is the picture.
-    if (!window.screenshotError().empty()) {
-      err << "tumblepaw: " << window.screenshotError() << "\n";
+    if (!s.window.screenshotError().empty()) {
+      s.err << "tumblepaw: " << s.window.screenshotError() << "\n";
       return 1;
     }
-    if (!stop.screenshot.empty()) err << "screenshot: wrote " << stop.screenshot << "\n";
+    if (!s.stop.screenshot.empty()) s.err << "screenshot: wrote " << s.stop.screenshot << "\n";
     return 0;
   }
   // A player who ends the demo did nothing wrong, and neither did the bot.
-  if (!stoppedBy.empty()) return 0;
-  ReportFailure(err, run, bot);
-  return run.succeeded() ? 0 : 1;
+  if (!s.stoppedBy.empty()) return 0;
+  ReportFailure(s.err, s.run, s.bot);
+  return s.run.succeeded() ? 0 : 1;
 }
 
 // ---- the person-model bot -------------------------------------------------

@@ -64,9 +64,27 @@ struct AutoplayWindowStop {
   int frames = -1;  // -1: play the range to its end
   std::string screenshot;
 };
-int RunAutoplayWindow(RunLoop& loop, WindowPresenter& window, AutoplayRange range,
-                      const std::atomic<bool>& stopRequested, std::ostream& out, std::ostream& err, bool tour = false,
-                      const AutoplayWindowStop& stop = {});
+// One frame per call, for a host that calls it once a frame (FramedApp; in
+// the browser, its frame callback): the constructor, Frame until it returns
+// false, then Finish for the table and the status. The loop, window and
+// streams must outlive it.
+class AutoplayDemo {
+ public:
+  AutoplayDemo(RunLoop& loop, WindowPresenter& window, AutoplayRange range, const std::atomic<bool>& stopRequested,
+               std::ostream& out, std::ostream& err, bool tour = false, AutoplayWindowStop stop = {});
+  ~AutoplayDemo();
+  AutoplayDemo(const AutoplayDemo&) = delete;
+  AutoplayDemo& operator=(const AutoplayDemo&) = delete;
+
+  // One frame; false once the demo is over (nothing stepped then).
+  bool Frame();
+  // Prints the table of levels and returns the exit status.
+  int Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // `--autoplay --human`: the person-model bot (HumanPlayer) tries every level
 // of `range` once from its start for every seed of `seeds`, each try in a

@@ -10,6 +10,9 @@
 //      IndexedDB: after a reload the game starts with the same stored values.
 //   4. Offline: once the service worker has kept the files, the page loads
 //      and plays with the network off.
+//   5. The bot's demo (?autoplay=1&level=1) plays level 1 to its end in the
+//      page, and the game's own save at the finish reaches IndexedDB without
+//      the page being hidden.
 // Usage: node browser_test.mjs BUILD_WEB NPM_DIR OUT_DIR CLOSE_FRAME TAP_Y
 // (the frame of the bot's click on the help panel's close button, and how far
 // up its character has come in the frame before its first tap, from native
@@ -157,6 +160,30 @@ try {
   await waitForFrame(page, 60, 'the page offline');
   const offlineColours = await screenshot(page, 'offline.png');
   check(offlineColours > 20, `offline, the page loads from the service worker's cache and draws (${offlineColours} colours)`);
+  await page.setOfflineMode(false);
+  await page.close();
+
+  // 5. The demo: the level finished raises the highest level, and that save
+  // is written to IndexedDB as soon as it is made.
+  page = await openPage('?autoplay=1&level=1');
+  await waitForFrame(page, 1, 'the demo');
+  await page.evaluate(() => {
+    Module.tumblepawSyncs = 0;
+    Module.onTumblepawSynced = () => { Module.tumblepawSyncs++; };
+  });
+  const maxLevel = async () => (await state(page)).store.ValueMaxLevel?.value ?? 0;
+  const startLevel = await maxLevel();
+  let finished = false;
+  for (let frame = 60; frame <= 1200 && !finished; frame += 60) {
+    await waitForFrame(page, frame, 'the demo');
+    finished = (await maxLevel()) >= 2;
+  }
+  check(startLevel < 2 && finished, `the bot's demo finishes level 1 in the page (the highest level went from ${startLevel} to 2)`);
+  const synced = await page.evaluate(() => new Promise((resolve) => {
+    const done = () => (Module.tumblepawSyncing ? setTimeout(done, 20) : resolve(Module.tumblepawSyncs));
+    done();
+  }));
+  check(synced > 0, `the game's save at the finish was written to IndexedDB (${synced} writes) without the page being hidden`);
   await page.close();
 } catch (e) {
   check(false, e.message);
