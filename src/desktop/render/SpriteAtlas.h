@@ -45,10 +45,17 @@ struct AtlasSprite {
 
 class SpriteAtlas {
  public:
-  // 16 MiB a page (a smaller one where the renderer's textures are): on a
-  // high-density screen a frame's sprites and labels fit in one, so they draw
-  // in a call or two.
+  // In a browser every draw call is a trip through JavaScript into WebGL, so
+  // pages are 2048 pixels (16 MiB, in the GPU's memory): on a high-density
+  // phone a frame's sprites and labels fit in one and draw in a call or two.
+  // On the desktop calls cost next to nothing, and the texture memory of a
+  // software renderer is the game's own: 1024 (4 MiB). Smaller where the
+  // renderer's textures must be.
+#ifdef __EMSCRIPTEN__
   static constexpr int kPageSize = 2048;
+#else
+  static constexpr int kPageSize = 1024;
+#endif
   static constexpr int kPadding = 2;
   static constexpr int kMinRasterSide = 64;
   static constexpr int kMaxRasterSide = 512;
