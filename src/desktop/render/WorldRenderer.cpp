@@ -12,39 +12,6 @@ namespace tp::desktop {
 
 namespace {
 
-void Visit(const GameObject& object, const Camera& camera, std::vector<SpriteDraw>& out) {
-  if (!object.activeSelf()) return;
-  bool posed = false;
-  Vector3 position, scale;
-  float degrees = 0;
-  for (const auto& component : object.components()) {
-    const SpriteRenderer* renderer = ComponentAs<SpriteRenderer>(component.get());
-    if (!renderer || !renderer->enabled() || !renderer->sprite || !(renderer->color.a > 0)) continue;
-    const Transform& t = object.transform();
-    if (!posed) {
-      position = t.position();
-      degrees = t.eulerZ();
-      scale = t.lossyScale();
-      posed = true;
-    }
-    if (!camera.DrawsAt(object.layer(), position)) continue;
-    out.push_back({renderer, position.xy(), degrees, scale.xy()});
-  }
-  const Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i).gameObject(), camera, out);
-}
-
-bool OutsideViewport(const QuadCorners& q, float width, float height) {
-  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-  for (const SDL_FPoint& p : q) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return x1 < 0 || y1 < 0 || x0 > width || y0 > height;
-}
-
 // True when the sprite is surely off screen, told without its atlas entry:
 // most of a level is off screen, and the entry (a lookup by name) is the
 // dearest part of a sprite that is not drawn. The sprite's height on screen
@@ -71,14 +38,50 @@ bool OffScreenAlongHeight(const ViewTransform& view, const SpriteDraw& d, float 
   return hi < -length * 0.5f || lo > length * 0.5f;
 }
 
+void Visit(const GameObject& object, const Camera& camera, std::vector<SpriteDraw>& out,
+           const WorldRenderer::Screen* screen) {
+  if (!object.activeSelf()) return;
+  bool posed = false;
+  Vector3 position, scale;
+  float degrees = 0;
+  for (const auto& component : object.components()) {
+    const SpriteRenderer* renderer = ComponentAs<SpriteRenderer>(component.get());
+    if (!renderer || !renderer->enabled() || !renderer->sprite || !(renderer->color.a > 0)) continue;
+    const Transform& t = object.transform();
+    if (!posed) {
+      position = t.position();
+      degrees = t.eulerZ();
+      scale = t.lossyScale();
+      posed = true;
+    }
+    if (!camera.DrawsAt(object.layer(), position)) continue;
+    const SpriteDraw draw{renderer, position.xy(), degrees, scale.xy(), renderer->sortingOrder};
+    if (screen && OffScreenAlongHeight(screen->view, draw, screen->width, screen->height)) continue;
+    out.push_back(draw);
+  }
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i).gameObject(), camera, out, screen);
+}
+
+bool OutsideViewport(const QuadCorners& q, float width, float height) {
+  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+  for (const SDL_FPoint& p : q) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return x1 < 0 || y1 < 0 || x0 > width || y0 > height;
+}
+
 }  // namespace
 
-void WorldRenderer::Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out) {
+void WorldRenderer::Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out,
+                            const Screen* screen) {
   out.clear();
-  for (const GameObject* root : world.Roots()) Visit(*root, camera, out);
-  std::stable_sort(out.begin(), out.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
-    return a.renderer->sortingOrder < b.renderer->sortingOrder;
-  });
+  for (const GameObject* root : world.Roots()) Visit(*root, camera, out, screen);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const SpriteDraw& a, const SpriteDraw& b) { return a.sortingOrder < b.sortingOrder; });
 }
 
 void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewport& viewport, SpriteAtlas& atlas,
@@ -89,9 +92,9 @@ void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewpor
   const ViewTransform view(eye.position().xy(), eye.eulerZ(), camera.orthographicSize,
                            static_cast<float>(viewport.width), static_cast<float>(viewport.height));
   const float width = static_cast<float>(viewport.width), height = static_cast<float>(viewport.height);
-  Collect(world, camera, draws_);
+  const Screen screen{view, width, height};
+  Collect(world, camera, draws_, &screen);
   for (const SpriteDraw& d : draws_) {
-    if (OffScreenAlongHeight(view, d, width, height)) continue;
     const float unit = view.pixelsPerUnit();
     AtlasSprite& sprite = atlas.Acquire(d.renderer->sprite.name, d.scale.x * unit, d.scale.y * unit);
     atlas.Sharpen(sprite, sprite.aspect * d.scale.x * unit, d.scale.y * unit);

@@ -27,12 +27,22 @@ struct SpriteDraw {
   Vector2 position;
   float degrees;
   Vector2 scale;
+  int sortingOrder;  // the renderer's, kept here for the sort
 };
+
+class ViewTransform;
 
 class WorldRenderer {
  public:
-  // The sprites `camera` draws in `world` now, in drawing order.
-  static void Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out);
+  // The sprites `camera` draws in `world` now, in drawing order. With
+  // `screen` (a view of width x height pixels), the sprites surely off it
+  // are left out before the sort: most of a level is off the screen.
+  struct Screen {
+    const ViewTransform& view;
+    float width, height;
+  };
+  static void Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out,
+                      const Screen* screen = nullptr);
 
   // Queues the sprites on `batch`, in pixels of `viewport` (top-left
   // origin). Sprites wholly outside the viewport are left out; a camera
