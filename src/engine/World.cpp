@@ -204,6 +204,7 @@ GameObject& World::NewObject() {
   ObjectSlot& slot = objects_[index];
   TP_ASSERT(!slot.object, "a free object slot still holds an object (freed twice?)");
   slot.object.reset(new GameObject(*this));
+  ++structureRevision_;
   slot.object->id_ = {serial_, index, slot.generation};
   ++liveObjects_;
   allObjects_.push_back(ObjectRef(slot.object.get()));
@@ -267,6 +268,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::OnReparented(GameObject& object) {
+  ++structureRevision_;
   std::erase_if(roots_, [&](const ObjectRef& r) { return r.get() == &object || !r; });
   if (!object.transform_.parent_) roots_.push_back(ObjectRef(&object));
 }
@@ -279,6 +281,7 @@ void World::OnLayerChanged(GameObject& object) {
 
 void World::OnAttached(Component& component, bool runAwake) {
   component.id_ = AllocComponentSlot(component);
+  ++structureRevision_;
   const ComponentType& type = *component.type_;
   if (type.hasUpdate) updateList_.push_back(component.id_);
   if (type.hasFixedUpdate) fixedList_.push_back(component.id_);
@@ -329,6 +332,7 @@ void World::SyncTree(GameObject& object) {
 }
 
 void World::OnActiveChanged(GameObject& object, bool wasActive) {
+  ++structureRevision_;  // also below an inactive parent: its activeSelf is part of the shape
   if (object.activeInHierarchy() == wasActive) return;
   SyncTree(object);
 }
@@ -424,6 +428,7 @@ void World::FreeObject(GameObject& object) {
   TP_ASSERT(liveObjects_ > 0, "more objects freed than made");
   ++slot.generation;  // handles read empty from here on
   std::unique_ptr<GameObject> doomed = std::move(slot.object);
+  ++structureRevision_;
   freeObjects_.push_back(index);
   --liveObjects_;
   tearingDown_.erase(&object);
@@ -447,6 +452,7 @@ void World::DestroyComponentNow(Component& c) {
   ++slot.generation;
   freeComponents_.push_back(id.index);
   std::erase_if(owner.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  ++structureRevision_;
 }
 
 void World::ProcessPendingDestroys() {
@@ -487,6 +493,7 @@ void World::Clear() {
   }
   roots_.clear();
   allObjects_.clear();
+  ++structureRevision_;
   pendingStart_.clear();
   pendingDestroy_.clear();
   pendingComponentDestroy_.clear();

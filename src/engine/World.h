@@ -170,6 +170,11 @@ class World {
   // Top-level objects in creation order, inactive ones included.
   std::vector<GameObject*> Roots() const;
   size_t ObjectCount() const { return liveObjects_; }
+  // Moves whenever the scene's shape changes: an object made or freed, moved
+  // to another parent, switched on or off, a component added or removed. What
+  // keeps lists of components between frames (the renderers) rebuilds them
+  // when it has moved; with serial() it also tells one world from another.
+  uint64_t structureRevision() const { return structureRevision_; }
 
   // ---- scenes ------------------------------------------------------------
   // The loader turns a scene name into a definition (nullptr: logged, ignored).
@@ -270,6 +275,7 @@ class World {
   std::vector<ObjectRef> roots_;       // top-level objects in creation order
   std::vector<ObjectRef> allObjects_;  // every object in creation order (compacted lazily)
   size_t liveObjects_ = 0;
+  uint64_t structureRevision_ = 0;
 
   std::vector<SlotId> pendingStart_;
   std::vector<SlotId> updateList_, fixedList_, lateList_;

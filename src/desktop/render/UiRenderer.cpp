@@ -18,20 +18,16 @@ namespace {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-struct RootCanvas {
-  const GameObject* object;
-  const Canvas* canvas;
-};
-
-void FindCanvases(const GameObject& object, std::vector<RootCanvas>& out) {
+template <class Found>
+void FindCanvasesIn(const GameObject& object, std::vector<Found>& out) {
   if (!object.activeSelf()) return;
   if (const Canvas* canvas = object.GetComponent<Canvas>()) {
     // An outermost canvas: what is inside it lays out from it.
-    if (canvas->enabled()) out.push_back({&object, canvas});
+    out.push_back({&object, canvas});
     return;
   }
   const Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) FindCanvases(t.GetChild(i).gameObject(), out);
+  for (int i = 0; i < t.childCount(); ++i) FindCanvasesIn(t.GetChild(i).gameObject(), out);
 }
 
 struct Walker {
@@ -103,10 +99,31 @@ bool UiRenderer::OutOfView(const SDL_FRect& rect, const SDL_Rect& area) {
          rect.y + rect.h < static_cast<float>(area.y) || rect.y > static_cast<float>(area.y + area.h);
 }
 
-void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
+void UiRenderer::FindCanvases(const World& world, std::vector<RootCanvas>& out) {
   out.clear();
+  for (const GameObject* root : world.Roots()) FindCanvasesIn(*root, out);
+}
+
+void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
   std::vector<RootCanvas> canvases;
-  for (const GameObject* root : world.Roots()) FindCanvases(*root, canvases);
+  FindCanvases(world, canvases);
+  Walk(world, canvases, out);
+}
+
+const std::vector<UiDraw>& UiRenderer::Visible(const World& world) {
+  if (canvasesWorld_ != world.serial() || canvasesRevision_ != world.structureRevision()) {
+    FindCanvases(world, canvases_);
+    canvasesWorld_ = world.serial();
+    canvasesRevision_ = world.structureRevision();
+  }
+  drawnCanvases_ = canvases_;
+  Walk(world, drawnCanvases_, draws_);
+  return draws_;
+}
+
+void UiRenderer::Walk(const World& world, std::vector<RootCanvas>& canvases, std::vector<UiDraw>& out) {
+  out.clear();
+  std::erase_if(canvases, [](const RootCanvas& c) { return !c.canvas->enabled(); });
   std::stable_sort(canvases.begin(), canvases.end(), [](const RootCanvas& a, const RootCanvas& b) {
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
@@ -122,7 +139,7 @@ void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
 
 void UiRenderer::Draw(const World& world, const Viewport& viewport, SpriteAtlas& atlas, TextCache& text,
                       QuadBatch& batch) {
-  Collect(world, draws_);
+  const std::vector<UiDraw>& draws = Visible(world);
   const Vector2 screen = Screen::SizeIn(world);
   const float screenHeight = screen.y;
   const float sx = static_cast<float>(viewport.width) / screen.x;
@@ -141,7 +158,7 @@ void UiRenderer::Draw(const World& world, const Viewport& viewport, SpriteAtlas&
   };
   const SDL_Rect full{0, 0, viewport.width, viewport.height};
   clips_.clear();
-  for (const UiDraw& d : draws_) {
+  for (const UiDraw& d : draws) {
     const SDL_FRect r = toPixels(d.rect);
     switch (d.kind) {
       case UiDraw::Kind::BeginClip: {

@@ -55,6 +55,9 @@ class UiRenderer {
   // The UI of `world` now, in drawing order. Images and texts that would
   // show nothing (transparent colour, no text, empty rectangle) are left out.
   static void Collect(const World& world, std::vector<UiDraw>& out);
+  // The same, from the outermost canvases kept since the scene's shape last
+  // changed (World::structureRevision): what Draw queues.
+  const std::vector<UiDraw>& Visible(const World& world);
 
   // Queues the UI on `batch` in pixels of `viewport`, which shows a screen
   // of Screen's size; what a scroll view clips is cut off the quads.
@@ -68,7 +71,20 @@ class UiRenderer {
   static bool OutOfView(const SDL_FRect& rect, const SDL_Rect& area);
 
  private:
+  // An object with a Canvas, on an active path, with no canvas above it:
+  // the canvases found by walking the scene, enabled or not.
+  struct RootCanvas {
+    const GameObject* object;
+    const Canvas* canvas;
+  };
+  static void FindCanvases(const World& world, std::vector<RootCanvas>& out);
+  // Draws the enabled ones of `canvases` (left filtered and sorted) into `out`.
+  static void Walk(const World& world, std::vector<RootCanvas>& canvases, std::vector<UiDraw>& out);
+
   std::vector<UiDraw> draws_;
+  std::vector<RootCanvas> canvases_, drawnCanvases_;
+  uint32_t canvasesWorld_ = 0;  // 0: none yet (serials start at 1)
+  uint64_t canvasesRevision_ = 0;
   std::vector<SDL_Rect> clips_;
 };
 

@@ -38,29 +38,40 @@ bool OffScreenAlongHeight(const ViewTransform& view, const SpriteDraw& d, float 
   return hi < -length * 0.5f || lo > length * 0.5f;
 }
 
-void Visit(const GameObject& object, const Camera& camera, std::vector<SpriteDraw>& out,
-           const WorldRenderer::Screen* screen) {
+void FindIn(const GameObject& object, std::vector<SpriteSource>& out) {
   if (!object.activeSelf()) return;
-  bool posed = false;
+  for (const auto& component : object.components())
+    if (const SpriteRenderer* renderer = ComponentAs<SpriteRenderer>(component.get()))
+      out.push_back({&object, renderer});
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) FindIn(t.GetChild(i).gameObject(), out);
+}
+
+// The sources that draw now, in drawing order.
+void Select(const std::vector<SpriteSource>& sources, const Camera& camera, std::vector<SpriteDraw>& out,
+            const WorldRenderer::Screen* screen) {
+  out.clear();
+  // An object's renderers are next to each other: its pose is read once.
+  const GameObject* posed = nullptr;
   Vector3 position, scale;
   float degrees = 0;
-  for (const auto& component : object.components()) {
-    const SpriteRenderer* renderer = ComponentAs<SpriteRenderer>(component.get());
-    if (!renderer || !renderer->enabled() || !renderer->sprite || !(renderer->color.a > 0)) continue;
-    const Transform& t = object.transform();
-    if (!posed) {
+  for (const SpriteSource& source : sources) {
+    const SpriteRenderer* renderer = source.renderer;
+    if (!renderer->enabled() || !renderer->sprite || !(renderer->color.a > 0)) continue;
+    if (posed != source.object) {
+      const Transform& t = source.object->transform();
       position = t.position();
       degrees = t.eulerZ();
       scale = t.lossyScale();
-      posed = true;
+      posed = source.object;
     }
-    if (!camera.DrawsAt(object.layer(), position)) continue;
+    if (!camera.DrawsAt(source.object->layer(), position)) continue;
     const SpriteDraw draw{renderer, position.xy(), degrees, scale.xy(), renderer->sortingOrder};
     if (screen && OffScreenAlongHeight(screen->view, draw, screen->width, screen->height)) continue;
     out.push_back(draw);
   }
-  const Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i).gameObject(), camera, out, screen);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const SpriteDraw& a, const SpriteDraw& b) { return a.sortingOrder < b.sortingOrder; });
 }
 
 bool OutsideViewport(const QuadCorners& q, float width, float height) {
@@ -76,12 +87,26 @@ bool OutsideViewport(const QuadCorners& q, float width, float height) {
 
 }  // namespace
 
+void WorldRenderer::FindSources(const World& world, std::vector<SpriteSource>& out) {
+  out.clear();
+  for (const GameObject* root : world.Roots()) FindIn(*root, out);
+}
+
 void WorldRenderer::Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out,
                             const Screen* screen) {
-  out.clear();
-  for (const GameObject* root : world.Roots()) Visit(*root, camera, out, screen);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const SpriteDraw& a, const SpriteDraw& b) { return a.sortingOrder < b.sortingOrder; });
+  std::vector<SpriteSource> sources;
+  FindSources(world, sources);
+  Select(sources, camera, out, screen);
+}
+
+const std::vector<SpriteDraw>& WorldRenderer::Visible(const World& world, const Camera& camera, const Screen* screen) {
+  if (sourcesWorld_ != world.serial() || sourcesRevision_ != world.structureRevision()) {
+    FindSources(world, sources_);
+    sourcesWorld_ = world.serial();
+    sourcesRevision_ = world.structureRevision();
+  }
+  Select(sources_, camera, draws_, screen);
+  return draws_;
 }
 
 void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewport& viewport, SpriteAtlas& atlas,
@@ -93,8 +118,7 @@ void WorldRenderer::Draw(const World& world, const Camera& camera, const Viewpor
                            static_cast<float>(viewport.width), static_cast<float>(viewport.height));
   const float width = static_cast<float>(viewport.width), height = static_cast<float>(viewport.height);
   const Screen screen{view, width, height};
-  Collect(world, camera, draws_, &screen);
-  for (const SpriteDraw& d : draws_) {
+  for (const SpriteDraw& d : Visible(world, camera, &screen)) {
     const float unit = view.pixelsPerUnit();
     AtlasSprite& sprite = atlas.Acquire(d.renderer->sprite.name, d.scale.x * unit, d.scale.y * unit);
     atlas.Sharpen(sprite, sprite.aspect * d.scale.x * unit, d.scale.y * unit);

@@ -32,6 +32,15 @@ struct SpriteDraw {
 
 class ViewTransform;
 
+// A sprite renderer on an active object: what is looked at every frame. The
+// walk over the scene that finds them runs only when the scene's shape
+// changes (World::structureRevision); a level is mostly inactive objects and
+// objects without sprites.
+struct SpriteSource {
+  const GameObject* object;
+  const SpriteRenderer* renderer;
+};
+
 class WorldRenderer {
  public:
   // The sprites `camera` draws in `world` now, in drawing order. With
@@ -43,6 +52,12 @@ class WorldRenderer {
   };
   static void Collect(const World& world, const Camera& camera, std::vector<SpriteDraw>& out,
                       const Screen* screen = nullptr);
+  // Every SpriteRenderer on an active object, in scene order.
+  static void FindSources(const World& world, std::vector<SpriteSource>& out);
+
+  // What Collect gives, from the sources kept since the scene's shape last
+  // changed: what Draw queues, before the viewport test on real corners.
+  const std::vector<SpriteDraw>& Visible(const World& world, const Camera& camera, const Screen* screen = nullptr);
 
   // Queues the sprites on `batch`, in pixels of `viewport` (top-left
   // origin). Sprites wholly outside the viewport are left out; a camera
@@ -51,6 +66,11 @@ class WorldRenderer {
 
  private:
   std::vector<SpriteDraw> draws_;  // reused every frame
+  std::vector<SpriteSource> sources_;
+  // The world (0: none yet; serials start at 1) and its structure revision
+  // the sources were found in.
+  uint32_t sourcesWorld_ = 0;
+  uint64_t sourcesRevision_ = 0;
 };
 
 }  // namespace tp::desktop

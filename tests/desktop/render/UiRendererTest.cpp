@@ -131,6 +131,64 @@ TEST_F(UiRendererTest, LeavesOutWhatShowsNothing) {
   }
 }
 
+// The renderer keeps the scene's outermost canvases between frames; whatever
+// changes the scene's shape, what it draws is what a fresh walk finds.
+TEST_F(UiRendererTest, KeptCanvasesFollowEveryChangeOfTheScene) {
+  UiRenderer kept;
+  auto keptOrder = [&] {
+    Names names;
+    for (const UiDraw& d : kept.Visible(world)) names.push_back(d.object->name);
+    return names;
+  };
+  auto images = [&] {
+    Names names;
+    for (const UiDraw& d : Draws()) names.push_back(d.object->name);
+    return names;
+  };
+  GameObject& one = Canvas("One", 0);
+  WithImage(Element("X", one));
+  GameObject& holder = world.CreateObject("Holder");
+  GameObject& two = world.CreateObject("Two", &holder.transform());
+  two.AddComponent<tp::Canvas>().sortingOrder = 1;
+  WithImage(Element("Y", two));
+  GameObject* three = nullptr;
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+    Names drawn;
+  };
+  const Step steps[] = {
+      {"a new canvas",
+       [&] {
+         three = &Canvas("Three", -1);
+         WithImage(Element("Z", *three));
+       },
+       {"Z", "X", "Y"}},
+      {"a canvas disabled", [&] { two.GetComponent<tp::Canvas>()->SetEnabled(false); }, {"Z", "X"}},
+      {"and enabled again", [&] { two.GetComponent<tp::Canvas>()->SetEnabled(true); }, {"Z", "X", "Y"}},
+      {"the object above a canvas switched off", [&] { holder.SetActive(false); }, {"Z", "X"}},
+      {"and on again", [&] { holder.SetActive(true); }, {"Z", "X", "Y"}},
+      {"a canvas moved inside another",
+       [&] { three->transform().SetParent(&one.transform(), false); },
+       {"X", "Z", "Y"}},
+      {"a canvas's order changed", [&] { one.GetComponent<tp::Canvas>()->sortingOrder = 5; }, {"Y", "X", "Z"}},
+      {"a canvas added above a canvas", [&] { holder.AddComponent<tp::Canvas>().sortingOrder = 10; }, {"X", "Z", "Y"}},
+      {"a canvas removed",
+       [&] {
+         world.Destroy(one);
+         world.Step(1.0 / 60);
+       },
+       {"Y"}},
+      {"the scene cleared", [&] { world.Clear(); }, {}},
+  };
+  EXPECT_EQ(keptOrder(), (Names{"X", "Y"}));
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(images(), step.drawn) << step.label;
+    EXPECT_EQ(keptOrder(), step.drawn) << step.label;
+  }
+}
+
 TEST_F(UiRendererTest, PlacesElementsInScreenPixels) {
   GameObject& canvas = Canvas("C");
   canvas.GetComponent<tp::Canvas>()->referenceResolution = {360, 640};  // the screen is twice that

@@ -142,5 +142,73 @@ TEST_F(WorldRendererTest, ReadsTheWorldPoseOfEachSprite) {
   EXPECT_NEAR(draws[0].scale.y, -1, 1e-4f);
 }
 
+// The renderer keeps the scene's sprite renderers between frames; whatever
+// changes the scene's shape, what it draws is what a fresh walk finds.
+TEST_F(WorldRendererTest, KeptSpritesFollowEveryChangeOfTheScene) {
+  WorldRenderer kept;
+  auto keptNames = [&] {
+    Names names;
+    for (const SpriteDraw& d : kept.Visible(world, *camera)) names.push_back(d.renderer->gameObject().name);
+    return names;
+  };
+  SpriteRenderer& a = Sprite("A");
+  SpriteRenderer& b = Sprite("B", 0, &a.transform());
+  GameObject& plain = world.CreateObject("Plain");
+  GameObject& c = world.CreateObject("C");
+  c.AddComponent<SpriteRenderer>().sprite.name = "Tile";
+  struct Step {
+    const char* label;
+    std::function<void()> change;
+    Names drawn;
+  };
+  GameObject* d = nullptr;
+  const Step steps[] = {
+      {"new sprites",
+       [&] {
+         d = &Sprite("D").gameObject();
+         Sprite("F", 0, &d->transform());
+       },
+       {"A", "B", "C", "D", "F"}},
+      {"a sprite added to an object",
+       [&] { plain.AddComponent<SpriteRenderer>().sprite.name = "Tile"; },
+       {"A", "B", "Plain", "C", "D", "F"}},
+      {"a parent switched off", [&] { a.gameObject().SetActive(false); }, {"Plain", "C", "D", "F"}},
+      {"a child switched off below it", [&] { b.gameObject().SetActive(false); }, {"Plain", "C", "D", "F"}},
+      {"the parent on again, the child still off",
+       [&] { a.gameObject().SetActive(true); },
+       {"A", "Plain", "C", "D", "F"}},
+      {"moved below another parent", [&] { c.transform().SetParent(&a.transform()); }, {"A", "C", "Plain", "D", "F"}},
+      {"moved to the top level, last", [&] { c.transform().SetParent(nullptr); }, {"A", "Plain", "D", "F", "C"}},
+      {"a renderer disabled", [&] { a.SetEnabled(false); }, {"Plain", "D", "F", "C"}},
+      {"a renderer removed",
+       [&] {
+         world.Destroy(*plain.GetComponent<SpriteRenderer>());
+         world.Step(1.0 / 60);
+       },
+       {"D", "F", "C"}},
+      {"an object removed with its children",
+       [&] {
+         world.Destroy(*d);
+         world.Step(1.0 / 60);
+       },
+       {"C"}},
+      {"the scene cleared and another made",
+       [&] {
+         world.Clear();
+         GameObject& eye = world.CreateObject("Camera");
+         eye.transform().SetPosition({0, 0, -10});
+         camera = &eye.AddComponent<Camera>();
+         Sprite("E");
+       },
+       {"E"}},
+  };
+  EXPECT_EQ(keptNames(), (Names{"A", "B", "C"}));
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(Drawn(), step.drawn) << step.label;
+    EXPECT_EQ(keptNames(), step.drawn) << step.label;
+  }
+}
+
 }  // namespace
 }  // namespace tp::desktop
