@@ -250,6 +250,19 @@ int DesktopApp::lastDrawnQuads() const { return scene_ ? scene_->lastStats().qua
 int DesktopApp::lastDrawCalls() const { return scene_ ? scene_->lastStats().geometryCalls : 0; }
 
 void DesktopApp::Draw(World& world) {
+  const double start = NowSeconds();
+  DrawScene(world);
+  drawSeconds_ += NowSeconds() - start;
+}
+
+void DesktopApp::Present() {
+  const double start = NowSeconds();
+  SDL_RenderPresent(renderer_);
+  lastDrawSeconds_ = drawSeconds_ + (NowSeconds() - start);
+  drawSeconds_ = 0;
+}
+
+void DesktopApp::DrawScene(World& world) {
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars
   SDL_RenderClear(renderer_);
@@ -341,7 +354,7 @@ DesktopApp::ScriptedFrame DesktopApp::FinishScriptedFrame(const std::filesystem:
   if (!screenshot.empty())
     frame.screenshotError =
         Capture::SaveRendererArea(renderer_, box_.x(), box_.y(), box_.width(), box_.height(), screenshot);
-  SDL_RenderPresent(renderer_);
+  Present();
   frame.closed = PollEvents();
   for (const InputAction& a : actions_)
     if (a.kind == InputAction::Kind::Key && a.key == "Escape") frame.backKey = true;
@@ -410,7 +423,7 @@ void DesktopApp::PresentPlayFrame() {
                 << ")\n";
     }
   }
-  SDL_RenderPresent(renderer_);
+  Present();
   // On the wall clock, so that the start-up benchmark can set it against
   // the moment it launched the game.
   if (playFrames_ == 1) Log().debug("first frame presented at {} ns of the realtime clock", RealtimeNanoseconds());

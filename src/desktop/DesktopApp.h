@@ -121,6 +121,9 @@ class DesktopApp {
   // For benchmarks: the quads and SDL_RenderGeometry calls of the last frame drawn.
   int lastDrawnQuads() const;
   int lastDrawCalls() const;
+  // The time the last presented frame took to draw: the scene into the
+  // renderer, then the present (the browser's frame figures).
+  double lastDrawSeconds() const { return lastDrawSeconds_; }
 
   // ---- frames stepped by someone else (a scenario script) ----------------
   // From BeginScriptedFrames to EndScriptedFrames the caller steps `world`,
@@ -165,7 +168,11 @@ class DesktopApp {
   // full screen, focus changes go to hold_. Returns true when the window was
   // asked to close.
   bool PollEvents();
+  // The world's render callback: DrawScene, timed.
   void Draw(World& world);
+  void DrawScene(World& world);
+  // Shows what was drawn; the draw time of the frame is known from here.
+  void Present();
   void ToggleFullscreen();
   bool WindowHidden() const;
   void PaceFrame(double frameStartSeconds);
@@ -189,6 +196,8 @@ class DesktopApp {
   bool playPaused_ = false;
   double playFrameStart_ = 0;
   double scriptedFrameStart_ = 0;
+  double drawSeconds_ = 0;  // of the frame being drawn, until its present
+  double lastDrawSeconds_ = 0;
 };
 
 }  // namespace tp::desktop

@@ -41,6 +41,7 @@ int g_frames = 0;  // game frames stepped
 // a ring, frame f in slot f % kFramesKept.
 struct FrameSample {
   double ms = 0;
+  double drawMs = 0;  // of ms, the drawing: the scene into the renderer, and the present
   int quads = 0, calls = 0;
 };
 constexpr int kFramesKept = 600;
@@ -76,6 +77,7 @@ void Frame() {
   FrameSample& sample = g_samples[g_frames % kFramesKept];
   sample.ms = emscripten_get_now() - start;
   const tp::desktop::DesktopApp* window = g_app->window();
+  sample.drawMs = window ? window->lastDrawSeconds() * 1000 : 0;
   sample.quads = window ? window->lastDrawnQuads() : 0;
   sample.calls = window ? window->lastDrawCalls() : 0;
   ++g_frames;
@@ -107,7 +109,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tumblepaw_frames() { return g_frames; }
 // `frames` game frames (at most kFramesKept), the mean time in milliseconds
 // (input, step, drawing and the present, as the browser's frame callback
 // runs them; a mean, since the page's clock is coarse and a median of its
-// readings would be one of a few values), and the mean quads and draw calls.
+// readings would be one of a few values), the mean time of its drawing alone
+// (what the bare page's frame does), and the mean quads and draw calls.
 namespace {
 template <class Field>
 double MeanOfLast(int frames, Field field) {
@@ -119,6 +122,9 @@ double MeanOfLast(int frames, Field field) {
 }  // namespace
 extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_frame_ms(int frames) {
   return MeanOfLast(frames, [](const FrameSample& s) { return s.ms; });
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_draw_ms(int frames) {
+  return MeanOfLast(frames, [](const FrameSample& s) { return s.drawMs; });
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double tumblepaw_drawn_quads(int frames) {
   return MeanOfLast(frames, [](const FrameSample& s) { return s.quads; });

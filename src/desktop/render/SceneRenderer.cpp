@@ -77,18 +77,29 @@ void SceneRenderer::Render(tp::World& world, const Viewport& viewport) {
   // Without a camera the game area is black, as nothing renders the world.
   const Color background = camera ? camera->backgroundColor : Color::black();
   const SDL_Color fill = QuadBatch::ToSdl({background.r, background.g, background.b, 1});
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, 255);
-  SDL_RenderFillRect(renderer_, nullptr);  // the whole viewport
+  const AtlasSprite& solid = atlas_->Solid();
+  const bool backgroundQuad = !solid.placeholder;
+  if (backgroundQuad) {
+    // The batch's first quad, opaque, from the sprites' first page: drawn in
+    // the same call as they are, where a fill of its own would be a call of
+    // its own, with its own program and blending, every frame.
+    const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
+    batch_->Add(solid.texture, {{{0, 0}, {w, 0}, {w, h}, {0, h}}}, solid.u0, solid.v0, solid.u1, solid.v1, false, false,
+                fill);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, 255);
+    SDL_RenderFillRect(renderer_, nullptr);  // the whole viewport
+  }
 
-  // One batch for the world and the UI: a UI quad that covers no sprite of
-  // another texture joins the sprites' run.
+  // One batch for the background, the world and the UI: a UI quad that
+  // covers no sprite of another texture joins the sprites' run.
   if (camera) world_->Draw(world, *camera, viewport, *atlas_, *batch_);
   ui_->Draw(world, viewport, *atlas_, *text_, *batch_);
   batch_->Flush();
   text_->Sweep();
 
-  stats_ = {batch_->geometryCalls(), batch_->quads()};
+  stats_ = {batch_->geometryCalls(), batch_->quads() - (backgroundQuad ? 1 : 0)};
 }
 
 }  // namespace tp::desktop

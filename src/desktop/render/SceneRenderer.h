@@ -50,7 +50,7 @@ class SceneRenderer {
   // For tests and benchmarks: number of SDL_RenderGeometry calls and quads in the last Render.
   struct Stats {
     int geometryCalls = 0;
-    int quads = 0;
+    int quads = 0;  // the sprites' and the UI's; the background is not counted
   };
   Stats lastStats() const { return stats_; }
 
