@@ -18,49 +18,104 @@ namespace {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-template <class Found>
-void FindCanvasesIn(const GameObject& object, std::vector<Found>& out) {
+// Adds `object` and the active objects below it to the tree, depth first.
+void AddNode(const GameObject& object, int parent, UiNodes& tree);
+
+void AddChildren(const GameObject& object, int index, UiNodes& tree) {
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    const GameObject& child = t.GetChild(i).gameObject();
+    if (child.activeSelf()) AddNode(child, index, tree);
+  }
+  tree.nodes[static_cast<size_t>(index)].end = static_cast<int>(tree.nodes.size());
+}
+
+void AddNode(const GameObject& object, int parent, UiNodes& tree) {
+  const int index = static_cast<int>(tree.nodes.size());
+  tree.nodes.push_back({&object, object.GetComponent<RectTransform>(), object.GetComponent<Image>(),
+                        object.GetComponent<Button>(), object.GetComponent<Text>(), object.GetComponent<ScrollRect>(),
+                        object.GetComponent<Canvas>(), parent, index + 1});
+  AddChildren(object, index, tree);
+}
+
+// Above any canvas: looking for the outermost ones.
+void FindOutermost(const GameObject& object, UiNodes& tree) {
   if (!object.activeSelf()) return;
-  if (const Canvas* canvas = object.GetComponent<Canvas>()) {
-    // An outermost canvas: what is inside it lays out from it.
-    out.push_back({&object, canvas});
+  if (object.GetComponent<Canvas>()) {
+    // What is inside it lays out from it.
+    tree.roots.push_back(static_cast<int>(tree.nodes.size()));
+    AddNode(object, -1, tree);
     return;
   }
   const Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) FindCanvasesIn(t.GetChild(i).gameObject(), out);
+  for (int i = 0; i < t.childCount(); ++i) FindOutermost(t.GetChild(i).gameObject(), tree);
 }
 
+// One canvas's draws: its nodes in order, a parent before its children; a
+// disabled canvas inside skips its subtree; a scroll view's clip ends where
+// its subtree does.
 struct Walker {
   std::vector<UiDraw>& out;
   const GameObject* pressedButton;
   Vector2 pointer;
+  std::vector<UiSpace>& spaces;  // by node index
+  std::vector<int> openClips;    // nodes whose clip is open, innermost last
 
-  void Visit(const GameObject& object, const UiSpace& space) {
+  void DrawNode(const UiNode& node, const UiSpace& space) {
     const ScreenRect rect = RectLayout::ToScreen(space);
     const float pixelScale = std::abs(space.scale.y);
-    if (const Image* image = object.GetComponent<Image>(); image && image->enabled()) {
+    const GameObject& object = *node.object;
+    if (const Image* image = node.image; image && image->enabled()) {
       Color color = image->color;
-      if (const Button* button = object.GetComponent<Button>())
+      if (const Button* button = node.button)
         color = Multiply(color, UiRenderer::ButtonTint(*button, &object == pressedButton && rect.Contains(pointer)));
       if (color.a > 0 && rect.width > 0 && rect.height > 0)
         out.push_back({UiDraw::Kind::Image, &object, image, nullptr, rect, space.scale.x < 0, space.scale.y < 0, color,
                        pixelScale});
     }
-    if (const Text* text = object.GetComponent<Text>();
+    if (const Text* text = node.text;
         text && text->enabled() && !text->text.empty() && text->color.a > 0 && text->fontSize > 0)
       out.push_back({UiDraw::Kind::Text, &object, nullptr, text, rect, false, false, text->color, pixelScale});
+    if (node.scroll && node.scroll->enabled())
+      out.push_back({UiDraw::Kind::BeginClip, &object, nullptr, nullptr, rect, false, false, {}, pixelScale});
+  }
 
-    const ScrollRect* scroll = object.GetComponent<ScrollRect>();
-    const bool clips = scroll && scroll->enabled();
-    if (clips) out.push_back({UiDraw::Kind::BeginClip, &object, nullptr, nullptr, rect, false, false, {}, pixelScale});
-    const Transform& t = object.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-      const GameObject& child = t.GetChild(i).gameObject();
-      if (!child.activeSelf()) continue;
-      if (const Canvas* inner = child.GetComponent<Canvas>(); inner && !inner->enabled()) continue;
-      Visit(child, RectLayout::ChildSpace(space, UiTree::ParamsOf(child)));
+  void CloseClipsBefore(const std::vector<UiNode>& nodes, int index) {
+    while (!openClips.empty() && nodes[static_cast<size_t>(openClips.back())].end <= index) {
+      const int at = openClips.back();
+      openClips.pop_back();
+      const UiSpace& space = spaces[static_cast<size_t>(at)];
+      out.push_back({UiDraw::Kind::EndClip,
+                     nodes[static_cast<size_t>(at)].object,
+                     nullptr,
+                     nullptr,
+                     RectLayout::ToScreen(space),
+                     false,
+                     false,
+                     {},
+                     std::abs(space.scale.y)});
     }
-    if (clips) out.push_back({UiDraw::Kind::EndClip, &object, nullptr, nullptr, rect, false, false, {}, pixelScale});
+  }
+
+  void DrawCanvas(const std::vector<UiNode>& nodes, int root, const UiSpace& canvasSpace) {
+    const int end = nodes[static_cast<size_t>(root)].end;
+    for (int i = root; i < end;) {
+      const UiNode& node = nodes[static_cast<size_t>(i)];
+      CloseClipsBefore(nodes, i);
+      if (i != root && node.canvas && !node.canvas->enabled()) {
+        i = node.end;
+        continue;
+      }
+      UiSpace& space = spaces[static_cast<size_t>(i)];
+      space = i == root ? canvasSpace
+                        : RectLayout::ChildSpace(spaces[static_cast<size_t>(node.parent)],
+                                                 UiTree::ParamsOf(*node.object, node.rect));
+      const size_t before = out.size();
+      DrawNode(node, space);
+      if (out.size() > before && out.back().kind == UiDraw::Kind::BeginClip) openClips.push_back(i);
+      ++i;
+    }
+    CloseClipsBefore(nodes, end);
   }
 };
 
@@ -99,41 +154,49 @@ bool UiRenderer::OutOfView(const SDL_FRect& rect, const SDL_Rect& area) {
          rect.y + rect.h < static_cast<float>(area.y) || rect.y > static_cast<float>(area.y + area.h);
 }
 
-void UiRenderer::FindCanvases(const World& world, std::vector<RootCanvas>& out) {
-  out.clear();
-  for (const GameObject* root : world.Roots()) FindCanvasesIn(*root, out);
+void UiRenderer::FindTree(const World& world, UiNodes& out) {
+  out.nodes.clear();
+  out.roots.clear();
+  for (const GameObject* root : world.Roots()) FindOutermost(*root, out);
 }
 
 void UiRenderer::Collect(const World& world, std::vector<UiDraw>& out) {
-  std::vector<RootCanvas> canvases;
-  FindCanvases(world, canvases);
-  Walk(world, canvases, out);
+  UiNodes tree;
+  FindTree(world, tree);
+  std::vector<int> order;
+  std::vector<UiSpace> spaces;
+  Walk(world, tree, out, order, spaces);
 }
 
 const std::vector<UiDraw>& UiRenderer::Visible(const World& world) {
-  if (canvasesWorld_ != world.serial() || canvasesRevision_ != world.structureRevision()) {
-    FindCanvases(world, canvases_);
-    canvasesWorld_ = world.serial();
-    canvasesRevision_ = world.structureRevision();
+  if (treeWorld_ != world.serial() || treeRevision_ != world.structureRevision()) {
+    FindTree(world, tree_);
+    treeWorld_ = world.serial();
+    treeRevision_ = world.structureRevision();
   }
-  drawnCanvases_ = canvases_;
-  Walk(world, drawnCanvases_, draws_);
+  Walk(world, tree_, draws_, order_, spaces_);
   return draws_;
 }
 
-void UiRenderer::Walk(const World& world, std::vector<RootCanvas>& canvases, std::vector<UiDraw>& out) {
+void UiRenderer::Walk(const World& world, const UiNodes& tree, std::vector<UiDraw>& out, std::vector<int>& order,
+                      std::vector<UiSpace>& spaces) {
   out.clear();
-  std::erase_if(canvases, [](const RootCanvas& c) { return !c.canvas->enabled(); });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const RootCanvas& a, const RootCanvas& b) {
-    return a.canvas->sortingOrder < b.canvas->sortingOrder;
+  order.clear();
+  for (int root : tree.roots)
+    if (tree.nodes[static_cast<size_t>(root)].canvas->enabled()) order.push_back(root);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return tree.nodes[static_cast<size_t>(a)].canvas->sortingOrder <
+           tree.nodes[static_cast<size_t>(b)].canvas->sortingOrder;
   });
+  spaces.resize(tree.nodes.size());
   const UiEventSystem* events = world.FindSystem<UiEventSystem>();
-  Walker walker{out, events ? events->pressedButton() : nullptr, events ? events->pressPointer() : Vector2{}};
+  Walker walker{
+      out, events ? events->pressedButton() : nullptr, events ? events->pressPointer() : Vector2{}, spaces, {}};
   const Vector2 screen = Screen::SizeIn(world);
-  for (const RootCanvas& c : canvases) {
-    const UiSpace canvasSpace =
-        RectLayout::CanvasSpace(screen, c.canvas->referenceResolution, c.canvas->matchWidthOrHeight);
-    walker.Visit(*c.object, canvasSpace);
+  for (int root : order) {
+    const Canvas& canvas = *tree.nodes[static_cast<size_t>(root)].canvas;
+    walker.DrawCanvas(tree.nodes, root,
+                      RectLayout::CanvasSpace(screen, canvas.referenceResolution, canvas.matchWidthOrHeight));
   }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desktop/render/SceneRenderer.h"
+#include "engine/ui/RectLayout.h"
 #include "platform/UI.h"
 
 namespace tp::desktop {
@@ -40,6 +41,25 @@ struct UiDraw {
   bool flipX = false, flipY = false;  // a negative scale mirrors an image
   Color color;                        // Image: its colour times its Button's tint; Text: its colour
   float pixelScale = 1;               // screen pixels per reference unit, for font sizes
+};
+
+// The canvases' trees as the scene's shape has them, flattened: every
+// active object in or below an outermost canvas, depth first, with the
+// components drawing reads. Found again only when the shape changes.
+struct UiNode {
+  const GameObject* object;
+  const RectTransform* rect;
+  const Image* image;
+  const Button* button;
+  const Text* text;
+  const ScrollRect* scroll;
+  const Canvas* canvas;  // its own: an outermost one, or one inside that hides its subtree when disabled
+  int parent;            // index of its parent's node; -1 for an outermost canvas
+  int end;               // index just past its subtree
+};
+struct UiNodes {
+  std::vector<UiNode> nodes;
+  std::vector<int> roots;  // the outermost canvases' nodes, in scene order
 };
 
 class UiRenderer {
@@ -71,20 +91,17 @@ class UiRenderer {
   static bool OutOfView(const SDL_FRect& rect, const SDL_Rect& area);
 
  private:
-  // An object with a Canvas, on an active path, with no canvas above it:
-  // the canvases found by walking the scene, enabled or not.
-  struct RootCanvas {
-    const GameObject* object;
-    const Canvas* canvas;
-  };
-  static void FindCanvases(const World& world, std::vector<RootCanvas>& out);
-  // Draws the enabled ones of `canvases` (left filtered and sorted) into `out`.
-  static void Walk(const World& world, std::vector<RootCanvas>& canvases, std::vector<UiDraw>& out);
+  static void FindTree(const World& world, UiNodes& out);
+  // The draws of `tree` now: its enabled outermost canvases by sortingOrder.
+  static void Walk(const World& world, const UiNodes& tree, std::vector<UiDraw>& out, std::vector<int>& order,
+                   std::vector<UiSpace>& spaces);
 
   std::vector<UiDraw> draws_;
-  std::vector<RootCanvas> canvases_, drawnCanvases_;
-  uint32_t canvasesWorld_ = 0;  // 0: none yet (serials start at 1)
-  uint64_t canvasesRevision_ = 0;
+  UiNodes tree_;
+  uint32_t treeWorld_ = 0;  // 0: none yet (serials start at 1)
+  uint64_t treeRevision_ = 0;
+  std::vector<int> order_;       // reused by Walk
+  std::vector<UiSpace> spaces_;  // reused by Walk
   std::vector<SDL_Rect> clips_;
 };
 

@@ -50,10 +50,11 @@ struct Gatherer {
 
 }  // namespace
 
-RectParams UiTree::ParamsOf(const GameObject& object) {
+RectParams UiTree::ParamsOf(const GameObject& object) { return ParamsOf(object, object.GetComponent<RectTransform>()); }
+
+RectParams UiTree::ParamsOf(const GameObject& object, const RectTransform* rt) {
   RectParams p = RectParams::Stretch();
-  if (const RectTransform* rt = object.GetComponent<RectTransform>())
-    p = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta, {1, 1}};
+  if (rt) p = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta, {1, 1}};
   const Vector3 s = object.transform().localScale();
   p.localScale = {s.x, s.y};
   return p;

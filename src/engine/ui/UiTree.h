@@ -18,6 +18,8 @@ class UiTree {
   // The object's placement: its RectTransform, or filling its parent without
   // one, with the Transform's (x, y) local scale.
   static RectParams ParamsOf(const GameObject& object);
+  // The same with the object's RectTransform (or nullptr) already found.
+  static RectParams ParamsOf(const GameObject& object, const RectTransform* rect);
   // The object's layout space at the current screen size, from its outermost
   // canvas ancestor (or itself); nullopt when it is not under a canvas. Active
   // flags do not matter here.

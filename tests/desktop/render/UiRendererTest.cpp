@@ -289,5 +289,23 @@ TEST_F(UiRendererTest, AScrollViewClipsWhatIsBelowIt) {
   EXPECT_EQ(Order(), (Names{"Image View", "Image Item", "Image After"}));
 }
 
+TEST_F(UiRendererTest, NestedScrollViewsCloseInnermostFirst) {
+  GameObject& canvas = Canvas("C");
+  GameObject& outer = Element("Outer", canvas, {0, 0}, {200, 300});
+  outer.AddComponent<ScrollRect>();
+  GameObject& inner = Element("Inner", outer, {0, 0}, {100, 100});
+  WithImage(inner);
+  inner.AddComponent<ScrollRect>();
+  WithImage(Element("Deep", inner));
+  // The last thing in both clips is a disabled canvas: what it hides is
+  // skipped and both clips still end, innermost first, before "After".
+  GameObject& hidden = Element("Hidden", inner);
+  hidden.AddComponent<tp::Canvas>().SetEnabled(false);
+  WithImage(Element("InHidden", hidden));
+  WithImage(Element("After", canvas));
+  EXPECT_EQ(Order(),
+            (Names{"Clip Outer", "Image Inner", "Clip Inner", "Image Deep", "End Inner", "End Outer", "Image After"}));
+}
+
 }  // namespace
 }  // namespace tp::desktop
