@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "desktop/render/QuadBatch.h"
 #include "desktop/render/SpriteAtlas.h"
 #include "desktop/render/TextCache.h"
@@ -43,12 +45,26 @@ class SavedState {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path spritesRoot)
+namespace {
+
+SceneRenderer::Background BackgroundFor(SDL_Renderer* renderer, SceneRenderer::Background asked) {
+  if (asked != SceneRenderer::Background::ByRenderer) return asked;
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                        ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                         (info.name != nullptr && std::string_view(info.name) == "software"));
+  return software ? SceneRenderer::Background::Fill : SceneRenderer::Background::Quad;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path spritesRoot, Background background)
     : renderer_(renderer),
       atlas_(std::make_unique<SpriteAtlas>(renderer, std::move(spritesRoot))),
       batch_(std::make_unique<QuadBatch>(renderer)),
       world_(std::make_unique<WorldRenderer>()),
-      ui_(std::make_unique<UiRenderer>()) {
+      ui_(std::make_unique<UiRenderer>()),
+      background_(BackgroundFor(renderer, background)) {
   // The labels take a band of the first sprite page: a screen's sprites and
   // labels then draw in the same calls.
   const int side = atlas_->pageSize();
@@ -78,11 +94,11 @@ void SceneRenderer::Render(tp::World& world, const Viewport& viewport) {
   const Color background = camera ? camera->backgroundColor : Color::black();
   const SDL_Color fill = QuadBatch::ToSdl({background.r, background.g, background.b, 1});
   const AtlasSprite& solid = atlas_->Solid();
-  const bool backgroundQuad = !solid.placeholder;
+  const bool backgroundQuad = background_ == Background::Quad && !solid.placeholder;
   if (backgroundQuad) {
     // The batch's first quad, opaque, from the sprites' first page: drawn in
-    // the same call as they are, where a fill of its own would be a call of
-    // its own, with its own program and blending, every frame.
+    // the same call as they are, where a fill would be a call of its own,
+    // with its own program and blending, every frame.
     const float w = static_cast<float>(viewport.width), h = static_cast<float>(viewport.height);
     batch_->Add(solid.texture, {{{0, 0}, {w, 0}, {w, h}, {0, h}}}, solid.u0, solid.v0, solid.u1, solid.v1, false, false,
                 fill);

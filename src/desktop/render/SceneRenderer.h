@@ -34,7 +34,14 @@ class SceneRenderer {
   // `spritesRoot` is an assets folder (holding Sprites/<name>.svg) searched
   // after the asset roots of Assets::Locate (the --assets override first,
   // then the built-in folder); empty for none.
-  SceneRenderer(SDL_Renderer* renderer, std::filesystem::path spritesRoot);
+  // How the background colour is laid down: as the batch's first quad, in
+  // the sprites' call (what a GPU wants: a call fewer), or as a rectangle
+  // fill of its own (what a software renderer wants: a fill is far cheaper
+  // there than a textured quad over the whole area). ByRenderer picks the
+  // fill for SDL's software renderer and the quad for any other.
+  enum class Background { ByRenderer, Quad, Fill };
+  SceneRenderer(SDL_Renderer* renderer, std::filesystem::path spritesRoot,
+                Background background = Background::ByRenderer);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -46,6 +53,8 @@ class SceneRenderer {
   // UI rectangles are laid out for Screen's size and stretched to the
   // viewport when the two differ (the front end keeps them equal).
   void Render(tp::World& world, const Viewport& viewport);
+  // The way this renderer lays down the background (never ByRenderer).
+  Background background() const { return background_; }
 
   // For tests and benchmarks: number of SDL_RenderGeometry calls and quads in the last Render.
   struct Stats {
@@ -65,6 +74,7 @@ class SceneRenderer {
   std::unique_ptr<QuadBatch> batch_;
   std::unique_ptr<WorldRenderer> world_;
   std::unique_ptr<UiRenderer> ui_;
+  Background background_;
   Stats stats_;
 };
 

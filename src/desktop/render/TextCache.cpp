@@ -199,6 +199,24 @@ const TextCache::Label* TextCache::Get(SlotId owner, const TextKey& key) {
 }
 
 void TextCache::Sweep() {
+  // The frame is drawn: nothing queued refers to the page any more, so a
+  // full page may be emptied, its labels rendered onto it again when next
+  // asked for. That helps only when the labels this frame drew would fit
+  // again with room to spare: a page too small for the labels on the screen
+  // would be emptied and filled and emptied every frame, every label
+  // rendered again each time. Then the ones without room keep their own
+  // textures until the screen changes.
+  if (pageFull_) {
+    pageFull_ = false;
+    long inUse = 0;
+    for (const auto& [owner, entry] : labels_)
+      if (entry.lastUsed == sweep_ && entry.pageGeneration >= 0 && entry.label.texture)
+        inUse += static_cast<long>(entry.label.width + 2 * kPadding) * (entry.label.height + 2 * kPadding);
+    if (inUse * 2 <= static_cast<long>(page_.width) * page_.height) {
+      packer_ = ShelfPacker(page_.width, page_.height, kPadding);
+      ++pageGeneration_;
+    }
+  }
   ++sweep_;
   for (auto it = labels_.begin(); it != labels_.end();) {
     if (sweep_ - it->second.lastUsed <= kIdleSweeps) {
@@ -207,12 +225,6 @@ void TextCache::Sweep() {
     }
     Free(it->second);
     it = labels_.erase(it);
-  }
-  // The frame is drawn: nothing queued refers to the page any more.
-  if (pageFull_) {
-    pageFull_ = false;
-    packer_ = ShelfPacker(page_.width, page_.height, kPadding);
-    ++pageGeneration_;
   }
 }
 

@@ -12,8 +12,10 @@
 // The page is filled shelf by shelf and never compacted while a frame is
 // being drawn (what it holds may be queued for drawing). A label that finds
 // no room gets a texture of its own, and the sweep after that frame empties
-// the page: every label still in use is rendered onto it again when next
-// asked for. A label larger than the page always has a texture of its own.
+// the page, unless the labels that frame drew would take more than half of
+// it (they would not fit again: the page would be refilled every frame);
+// every label still in use is rendered onto an emptied page when next asked
+// for. A label larger than the page always has a texture of its own.
 //
 // Lifetime: textures belong to the renderer given at construction; destroy
 // the cache before it. A returned Label stays valid until the next Get for

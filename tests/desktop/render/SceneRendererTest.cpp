@@ -176,6 +176,38 @@ TEST_F(SceneRendererTest, DrawsTheWorldAndTheUiInsideTheGameArea) {
   EXPECT_EQ(touched, 0);
 }
 
+// A GPU gets the background as the batch's first quad (a call fewer); the
+// picture is the one the rectangle fill gives, pixel for pixel.
+TEST_F(SceneRendererTest, TheBackgroundAsAQuadLooksAsTheFillDoes) {
+  EXPECT_EQ(renderer.background(), SceneRenderer::Background::Fill) << "SDL's software renderer fills";
+  camera->backgroundColor = {0.2f, 0.6f, 0.9f, 0.3f};  // drawn opaque whatever its alpha
+  Sprite("A", "RenderTest/Halves", {-1, 2});
+  Sprite("B", "RenderTest/Red", {1.5f, -3});
+  GameObject& canvasObject = world.CreateObject("Canvas");
+  canvasObject.AddComponent<Canvas>().referenceResolution = {200, 300};
+  Element("Panel", canvasObject, {0.5f, 0}, {0.5f, 0}, {0, 10}, {120, 40}).AddComponent<Image>().color = {1, 1, 1,
+                                                                                                          0.5f};
+  auto picture = [&](SceneRenderer& r) {
+    out.Fill(kLetterbox);
+    r.Render(world, kArea);
+    SDL_RenderFlush(out.renderer);
+    std::vector<Uint8> bytes;
+    for (int y = 0; y < out.height(); ++y) {
+      const auto* row = static_cast<const Uint8*>(out.surface->pixels) + y * out.surface->pitch;
+      bytes.insert(bytes.end(), row, row + out.width() * 4);
+    }
+    return bytes;
+  };
+  const std::vector<Uint8> filled = picture(renderer);
+  SceneRenderer quad{out.renderer, folder.root(), SceneRenderer::Background::Quad};
+  const std::vector<Uint8> asQuad = picture(quad);
+  EXPECT_TRUE(filled == asQuad) << "the two backgrounds differ";
+  EXPECT_EQ(quad.lastStats().geometryCalls, 1);
+  EXPECT_EQ(quad.lastStats().quads, renderer.lastStats().quads) << "the background is not counted";
+  EXPECT_TRUE(Near(At(-3, 4.5f), {51, 153, 230, 255}, 1)) << Show(At(-3, 4.5f));
+  EXPECT_TRUE(Near(out.Pixel(5, 5), kLetterbox, 0)) << "outside the game area";
+}
+
 TEST_F(SceneRendererTest, SpritesSharingAPageDrawInOneCall) {
   for (int i = 0; i < 60; ++i)
     Sprite("S" + std::to_string(i), i % 2 ? "RenderTest/Red" : "RenderTest/Halves",

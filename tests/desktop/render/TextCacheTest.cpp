@@ -74,7 +74,7 @@ bool Apart(const TextCache::Label& a, const TextCache::Label& b) {
   return a.u1 + pad <= b.u0 || b.u1 + pad <= a.u0 || a.v1 + pad <= b.v0 || b.v1 + pad <= a.v0;
 }
 
-TEST_F(TextCacheTest, AFullPageIsEmptiedAfterTheFrameAndTheLabelsInUseComeBackOnIt) {
+TEST_F(TextCacheTest, AFullPageIsEmptiedWhenTheLabelsInUseFitAgainAndTheyComeBackOnIt) {
   // Large labels, one frame, until one finds no room on the page.
   std::vector<SlotId> owners;
   std::vector<TextKey> keys;
@@ -89,22 +89,38 @@ TEST_F(TextCacheTest, AFullPageIsEmptiedAfterTheFrameAndTheLabelsInUseComeBackOn
     overflowed = label->texture != page;
   }
   ASSERT_TRUE(overflowed) << "the page never filled up";
-  ASSERT_GE(owners.size(), 4u);
+  ASSERT_GE(owners.size(), 6u);
+  cache.Sweep();
+  // Every label on the screen at once does not fit: the page is kept, and
+  // the next frame showing the same labels renders none of them again.
+  EXPECT_EQ(cache.pageResets(), 0) << "the labels on the screen fill the page";
+  int renders = cache.renders();
+  for (size_t i = 0; i < owners.size(); ++i) ASSERT_NE(cache.Get(owners[i], keys[i]), nullptr) << i;
+  EXPECT_EQ(cache.renders(), renders);
+  cache.Sweep();
+  EXPECT_EQ(cache.pageResets(), 0);
+  // A screen of a few of them and a new one, which finds no room: the page
+  // is emptied after that frame (never during it)...
+  const std::vector<size_t> few{owners.size() - 1, size_t{0}, owners.size() / 2};
+  for (size_t i : few) cache.Get(owners[i], keys[i]);
+  EXPECT_NE(cache.Get({1, 999, 1}, {"Wg new", 120, 0, LineAlign::Left})->texture, page);
   EXPECT_EQ(cache.pageResets(), 0) << "not while the frame is drawn";
   cache.Sweep();
   EXPECT_EQ(cache.pageResets(), 1);
-  // The next frame asks for a few of them, the one that overflowed too:
-  // they are rendered onto the page again, apart.
-  const int renders = cache.renders();
+  // ...and the next frame renders them onto the page again, apart.
+  renders = cache.renders();
   std::vector<TextCache::Label> placed;
-  for (size_t i : {owners.size() - 1, size_t{0}, owners.size() / 2, size_t{1}}) {
+  for (size_t i : few) {
     const TextCache::Label* label = cache.Get(owners[i], keys[i]);
     ASSERT_NE(label, nullptr) << i;
     EXPECT_EQ(label->texture, page) << i;
     for (const TextCache::Label& earlier : placed) EXPECT_TRUE(Apart(*label, earlier)) << i;
     placed.push_back(*label);
   }
-  EXPECT_EQ(cache.renders() - renders, static_cast<int>(placed.size()));
+  const TextCache::Label* fresh = cache.Get({1, 999, 1}, {"Wg new", 120, 0, LineAlign::Left});
+  EXPECT_EQ(fresh->texture, page);
+  for (const TextCache::Label& earlier : placed) EXPECT_TRUE(Apart(*fresh, earlier));
+  EXPECT_EQ(cache.renders() - renders, static_cast<int>(placed.size()) + 1);
   cache.Sweep();
   EXPECT_EQ(cache.pageResets(), 1) << "there was room this time";
 }
