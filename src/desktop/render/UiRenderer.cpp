@@ -61,7 +61,8 @@ struct Walker {
   std::vector<UiSpace>& spaces;  // by node index
   std::vector<int> openClips;    // nodes whose clip is open, innermost last
 
-  void DrawNode(const UiNode& node, const UiSpace& space) {
+  // Returns whether the node opens a clip (an enabled scroll view).
+  bool DrawNode(const UiNode& node, const UiSpace& space) {
     const ScreenRect rect = RectLayout::ToScreen(space);
     const float pixelScale = std::abs(space.scale.y);
     const GameObject& object = *node.object;
@@ -76,8 +77,9 @@ struct Walker {
     if (const Text* text = node.text;
         text && text->enabled() && !text->text.empty() && text->color.a > 0 && text->fontSize > 0)
       out.push_back({UiDraw::Kind::Text, &object, nullptr, text, rect, false, false, text->color, pixelScale});
-    if (node.scroll && node.scroll->enabled())
-      out.push_back({UiDraw::Kind::BeginClip, &object, nullptr, nullptr, rect, false, false, {}, pixelScale});
+    if (!node.scroll || !node.scroll->enabled()) return false;
+    out.push_back({UiDraw::Kind::BeginClip, &object, nullptr, nullptr, rect, false, false, {}, pixelScale});
+    return true;
   }
 
   void CloseClipsBefore(const std::vector<UiNode>& nodes, int index) {
@@ -110,9 +112,7 @@ struct Walker {
       space = i == root ? canvasSpace
                         : RectLayout::ChildSpace(spaces[static_cast<size_t>(node.parent)],
                                                  UiTree::ParamsOf(*node.object, node.rect));
-      const size_t before = out.size();
-      DrawNode(node, space);
-      if (out.size() > before && out.back().kind == UiDraw::Kind::BeginClip) openClips.push_back(i);
+      if (DrawNode(node, space)) openClips.push_back(i);
       ++i;
     }
     CloseClipsBefore(nodes, end);
