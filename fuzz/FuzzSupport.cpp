@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "app/ProjectSettings.h"
 #include "app/Registration.h"
@@ -81,15 +82,32 @@ void Fail(std::string_view what, std::string_view input, LogLines& log) {
   std::abort();
 }
 
+namespace {
+
+void CheckOneLineEach(std::string_view input, LogLines& log) {
+  for (const LogLines::Line& line : log.Lines())
+    if (line.text.find_first_of("\r\n") != std::string::npos)
+      Fail("a log line holds a line break (text from the input must be quoted)", input, log);
+}
+
+}  // namespace
+
 void CheckLog(std::string_view input, LogLines& log, size_t maxLines, spdlog::level::level_enum level) {
-  const std::vector<LogLines::Line> lines = log.Lines();
   if (const size_t n = log.CountAtLeast(level); n > maxLines)
     Fail(std::to_string(n) + " log lines at " + std::string(spdlog::level::to_string_view(level).data()) +
              " level or above; at most " + std::to_string(maxLines) + " expected for one input",
          input, log);
-  for (const LogLines::Line& line : lines)
-    if (line.text.find_first_of("\r\n") != std::string::npos)
-      Fail("a log line holds a line break (text from the input must be quoted)", input, log);
+  CheckOneLineEach(input, log);
+}
+
+void CheckEachSaidOnce(std::string_view input, LogLines& log, spdlog::level::level_enum level) {
+  std::set<std::string> seen;
+  for (const LogLines::Line& line : log.Lines())
+    if (line.level >= level && !seen.insert(line.text).second)
+      Fail("a log line at " + std::string(spdlog::level::to_string_view(level).data()) +
+               " level is logged more than once: \"" + line.text + "\"",
+           input, log);
+  CheckOneLineEach(input, log);
 }
 
 Game::Game() {

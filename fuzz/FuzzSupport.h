@@ -59,6 +59,11 @@ LogLines& SetUpGame();
 void CheckLog(std::string_view input, LogLines& log, size_t maxLines,
               spdlog::level::level_enum level = spdlog::level::warn);
 
+// For inputs that may hold several faults at once: no line at `level` or above
+// is logged twice (a fault is said once, not once a frame), and no line holds
+// a line break.
+void CheckEachSaidOnce(std::string_view input, LogLines& log, spdlog::level::level_enum level);
+
 // The game set up once, a world stepped through the game's loop, silent
 // sound and a store in memory: what every target builds its inputs in.
 struct Game {

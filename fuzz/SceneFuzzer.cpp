@@ -8,10 +8,12 @@
 // - a file that does not read says why in one line naming the file and where
 //   ("fuzz.json:3:7: ..." or "fuzz.json: /objects/0/name: ..."), and reading
 //   logs nothing (the caller logs that line once);
-// - building and stepping what was read logs at most one error line, and no
-//   line with a line break inside. Warnings are not counted there: a shipped
-//   template built on its own, outside the scene it is made for, rightly
-//   warns about each object its animations name and do not find.
+// - building and stepping what was read logs each error once (a fault found
+//   is not said again every frame), and no line with a line break inside.
+//   One input may hold several faults (two broken button bindings are two
+//   lines). Warnings are not looked at there: a shipped template built on its
+//   own, outside the scene it is made for, rightly warns about each object its
+//   animations name and do not find.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (object) world.Instantiate(*object, tp::Vector3(0, 0, 0), 0.0f, nullptr);
   if (scene || object) {
     for (int i = 0; i < kFrames; ++i) game.loop.Step({});
-    tp::fuzz::CheckLog(text, game.log, 1, spdlog::level::err);
+    tp::fuzz::CheckEachSaidOnce(text, game.log, spdlog::level::err);
   }
   world.Clear();
   return 0;

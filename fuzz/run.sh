@@ -67,18 +67,26 @@ for target in "${targets[@]}"; do
   dict=()
   [ "$target" != posflag ] && dict=(-dict="$here/json.dict")
   echo "fuzz: $target for $seconds s (log: $log)"
+  touch "$log.start"
   # -timeout: an input that takes this long is a hang, kept like a crash.
   # shellcheck disable=SC2086
   "$binary" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "${dict[@]}" ${FUZZ_ARGS:-} "$corpus" "$build/seeds/$target" "$root/fuzz/corpus/$target" \
     "$root/fuzz/regressions/$target" >"$log" 2>&1
   rc=$?
+  # With -ignore_crashes (fork mode) libFuzzer goes on past a crash and exits 0:
+  # the inputs it saved this run say what it found.
+  found_now=$(find "$artifacts" -type f -newer "$log.start" | wc -l)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   # Fork mode (FUZZ_ARGS) prints no final stats: its last status line counts them.
   [ -z "$execs" ] && execs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' "$log" | tail -1)
   inputs=$(find "$corpus" -type f | wc -l)
-  if [ $rc -eq 0 ]; then
+  if [ $rc -eq 0 ] && [ "$found_now" -eq 0 ]; then
     line="fuzz_$target: ${execs:-?} executions in $seconds s, corpus $inputs inputs: no crash"
+  elif [ $rc -eq 0 ]; then
+    status=1
+    line="fuzz_$target: ${execs:-?} executions, FAILED: $found_now inputs saved under $artifacts this run"
+    grep -m1 -E "ERROR: |runtime error:|property failed|deadly signal|Assertion" "$log" | sed 's/^/  /'
   else
     status=1
     found=$(grep -o "Test unit written to [^ ]*" "$log" | tail -1 | sed 's/Test unit written to //')
